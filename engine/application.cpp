@@ -1,0 +1,23 @@
+#include "engine/application.h"
+
+namespace engine {
+namespace {
+Application* current = nullptr;
+}
+
+Application::Application() { current = this; }
+
+Application::~Application() {
+    if (current == this) current = nullptr;
+}
+
+Application* Application::getInstance() { return current; }
+
+bool startApplication(JNIEnv_* env) {
+    if (!current) engine_app_init(env);
+    if (!current) return false;
+    current->initGLContextAttrs();
+    return current->applicationDidFinishLaunching();
+}
+
+}  // namespace engine

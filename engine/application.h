@@ -1,0 +1,31 @@
+// The application the engine drives. The game derives one class from Application
+// and defines the native start entry, which creates it; a host then calls
+// startApplication() and, as the platform says, the background and foreground steps.
+#pragma once
+
+struct JNIEnv_;
+
+namespace engine {
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+    // Asked before the view is created.
+    virtual void initGLContextAttrs() {}
+
+    // The application created by the start entry; null before it has run.
+    static Application* getInstance();
+};
+
+// Runs the start entry (once per process), asks for the GL context attributes and
+// calls the start step. False when no application was created or the step failed.
+bool startApplication(JNIEnv_* env = nullptr);
+
+}  // namespace engine
+
+// The native start entry: defined by the game, called once when the library is loaded.
+extern "C" void engine_app_init(JNIEnv_* env);

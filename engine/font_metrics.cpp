@@ -1,0 +1,123 @@
+#include "engine/font_metrics.h"
+
+#include <map>
+
+#include "engine/resources.h"
+
+namespace engine {
+namespace {
+
+// Reads big-endian fields; out-of-range reads give 0 so a damaged font cannot crash.
+struct Reader {
+    const std::string& bytes;
+    std::uint32_t u16(size_t at) const {
+        if (at + 2 > bytes.size()) return 0;
+        return (static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1]);
+    }
+    int s16(size_t at) const { return static_cast<std::int16_t>(u16(at)); }
+    std::uint32_t u32(size_t at) const { return (u16(at) << 16) | u16(at + 2); }
+};
+
+// Decodes one UTF-8 sequence at text[i], advancing i; malformed bytes read as U+FFFD.
+std::uint32_t nextCodepoint(std::string_view text, size_t& i) {
+    auto byte = static_cast<unsigned char>(text[i++]);
+    int extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    if (byte >= 0x80 && extra == 0) return 0xFFFD;
+    std::uint32_t cp = extra ? byte & (0x3F >> extra) : byte;
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace
+
+std::unique_ptr<FontMetrics> FontMetrics::parse(const std::string& bytes) {
+    Reader r{bytes};
+    auto font = std::unique_ptr<FontMetrics>(new FontMetrics());
+    size_t head = 0, hhea = 0, hmtx = 0, cmap = 0;
+    std::uint32_t tables = r.u16(4);
+    for (std::uint32_t i = 0; i < tables; ++i) {
+        size_t record = 12 + 16 * i;
+        if (record + 16 > bytes.size()) return nullptr;
+        std::string_view tag(bytes.data() + record, 4);
+        size_t offset = r.u32(record + 8);
+        if (tag == "head") head = offset;
+        if (tag == "hhea") hhea = offset;
+        if (tag == "hmtx") hmtx = offset;
+        if (tag == "cmap") cmap = offset;
+    }
+    if (!head || !hhea || !hmtx || !cmap) return nullptr;
+    font->unitsPerEm_ = r.u16(head + 18);
+    font->ascender_ = r.s16(hhea + 4);
+    font->descender_ = r.s16(hhea + 6);
+    font->numberOfHMetrics_ = r.u16(hhea + 34);
+    font->hmtx_ = hmtx;
+    std::uint32_t subtables = r.u16(cmap + 2);
+    for (std::uint32_t i = 0; i < subtables; ++i) {
+        size_t record = cmap + 4 + 8 * i;
+        std::uint32_t platform = r.u16(record), encoding = r.u16(record + 2);
+        size_t offset = cmap + r.u32(record + 4);
+        bool unicode = platform == 0 || (platform == 3 && encoding == 1);
+        if (unicode && r.u16(offset) == 4) font->cmap4_ = offset;
+    }
+    if (!font->unitsPerEm_ || !font->numberOfHMetrics_ || !font->cmap4_) return nullptr;
+    font->data_ = bytes;
+    return font;
+}
+
+const FontMetrics* FontMetrics::forFile(const std::string& fontFile) {
+    static std::map<std::string, std::unique_ptr<FontMetrics>> cache;
+    auto found = cache.find(fontFile);
+    if (found == cache.end()) {
+        std::string bytes;
+        found = cache.emplace(fontFile, readResource(fontFile, bytes) ? parse(bytes) : nullptr).first;
+    }
+    return found->second.get();
+}
+
+unsigned FontMetrics::glyphFor(std::uint32_t codepoint) const {
+    if (codepoint > 0xFFFF) return 0;
+    Reader r{data_};
+    std::uint32_t segments = r.u16(cmap4_ + 6) / 2;
+    size_t ends = cmap4_ + 14, starts = ends + 2 * segments + 2;
+    size_t deltas = starts + 2 * segments, rangeOffsets = deltas + 2 * segments;
+    for (std::uint32_t i = 0; i < segments; ++i) {
+        if (r.u16(ends + 2 * i) < codepoint) continue;
+        std::uint32_t start = r.u16(starts + 2 * i);
+        if (start > codepoint) return 0;
+        std::uint32_t delta = r.u16(deltas + 2 * i), rangeOffset = r.u16(rangeOffsets + 2 * i);
+        if (rangeOffset == 0) return (codepoint + delta) & 0xFFFF;
+        std::uint32_t glyph = r.u16(rangeOffsets + 2 * i + rangeOffset + 2 * (codepoint - start));
+        return glyph ? (glyph + delta) & 0xFFFF : 0;
+    }
+    return 0;
+}
+
+unsigned FontMetrics::advanceOf(unsigned glyph) const {
+    unsigned index = glyph < numberOfHMetrics_ ? glyph : numberOfHMetrics_ - 1;
+    return Reader{data_}.u16(hmtx_ + 4 * index);
+}
+
+Size FontMetrics::measure(std::string_view utf8, float fontSize) const {
+    unsigned units = 0;
+    for (size_t i = 0; i < utf8.size();) units += advanceOf(glyphFor(nextCodepoint(utf8, i)));
+    float scale = fontSize / static_cast<float>(unitsPerEm_);
+    return {static_cast<float>(units) * scale, static_cast<float>(ascender_ - descender_) * scale};
+}
+
+float FontMetrics::ascender(float fontSize) const {
+    return static_cast<float>(ascender_) * fontSize / static_cast<float>(unitsPerEm_);
+}
+
+Size estimateTextSize(std::string_view utf8, float fontSize) {
+    size_t characters = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        nextCodepoint(utf8, i);
+        ++characters;
+    }
+    return {0.6f * fontSize * static_cast<float>(characters), 1.2f * fontSize};
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#include "engine/node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/frame_clock.h"
+
+namespace engine {
+
+namespace frame_clock {
+namespace {
+double current = 0;
+std::uint64_t sequence = 0;
+}  // namespace
+double now() { return current; }
+void advance(double dt) { current += dt; }
+void reset() {
+    current = 0;
+    sequence = 0;
+}
+std::uint64_t nextSequence() { return ++sequence; }
+}  // namespace frame_clock
+
+Rect transformRect(const Affine& t, const Rect& r) {
+    Vec2 corners[] = {t.apply({r.minX(), r.minY()}), t.apply({r.maxX(), r.minY()}),
+                      t.apply({r.minX(), r.maxY()}), t.apply({r.maxX(), r.maxY()})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    return {{minX, minY}, {maxX - minX, maxY - minY}};
+}
+
+EventListener::~EventListener() = default;
+
+Node::Node() = default;
+
+Node::~Node() {
+    // Children first, while their parent is still whole.
+    children_.clear();
+}
+
+void Node::insertChild(std::unique_ptr<Node> child, int zOrder) {
+    child->parent_ = this;
+    child->zOrder_ = zOrder;
+    auto after = std::upper_bound(children_.begin(), children_.end(), zOrder,
+                                  [](int z, const std::unique_ptr<Node>& c) { return z < c->zOrder_; });
+    children_.insert(after, std::move(child));
+}
+
+Affine Node::nodeToParentTransform() const {
+    double radians = rotation_ * std::numbers::pi / 180.0;
+    auto cosine = static_cast<float>(std::cos(radians));
+    auto sine = static_cast<float>(std::sin(radians));
+    float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
+    Affine t{cosine * scaleX_, -sine * scaleX_, sine * scaleY_, cosine * scaleY_, position_.x, position_.y};
+    t.tx -= t.a * ax + t.c * ay;
+    t.ty -= t.b * ax + t.d * ay;
+    return t;
+}
+
+Affine Node::nodeToWorldTransform() const {
+    Affine t = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    return t;
+}
+
+Rect Node::boundingBox() const { return transformRect(nodeToParentTransform(), {{0, 0}, contentSize_}); }
+
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return nodeToWorldTransform().inverse().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+
+Action* Node::runAction(ActionPtr action) {
+    if (!action) return nullptr;
+    action->start(this);
+    actions_.push_back(std::move(action));
+    return actions_.back().get();
+}
+
+void Node::stopActionByTag(int tag) {
+    std::erase_if(actions_, [tag](const ActionPtr& a) { return a->tag() == tag; });
+}
+
+void Node::scheduleOnce(std::function<void(float)> fn, float delay) {
+    timers_.push_back({frame_clock::now() + delay, frame_clock::nextSequence(), delay, std::move(fn)});
+}
+
+void Node::takeDueTimers(double now, std::vector<Timer>& out) {
+    constexpr double kEpsilon = 1e-6;
+    auto due = std::stable_partition(timers_.begin(), timers_.end(),
+                                     [now](const Timer& t) { return t.due > now + kEpsilon; });
+    std::move(due, timers_.end(), std::back_inserter(out));
+    timers_.erase(due, timers_.end());
+}
+
+void Node::adoptListener(std::unique_ptr<EventListener> listener) {
+    listener->target_ = this;
+    listeners_.push_back(std::move(listener));
+}
+
+void Node::pauseEventListeners() {
+    for (auto& l : listeners_) l->paused_ = true;
+}
+
+void Node::resumeEventListeners() {
+    for (auto& l : listeners_) l->paused_ = false;
+}
+
+void Node::update(float dt) {
+    if (actions_.empty()) return;
+    // Step by index: an action's step never adds or removes actions, but stay safe.
+    for (size_t i = 0; i < actions_.size(); ++i) actions_[i]->step(dt);
+    std::erase_if(actions_, [](const ActionPtr& a) { return a->isDone(); });
+}
+
+void Node::draw(DrawList&, const Affine&) const {}
+
+
+std::unique_ptr<Scene> Scene::create() { return std::make_unique<Scene>(); }
+
+Scene::Scene() = default;
+
+std::string Scene::contentName() const { return children().empty() ? name() : children().front()->name(); }
+
+}  // namespace engine

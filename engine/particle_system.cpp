@@ -1,0 +1,174 @@
+#include "engine/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <sstream>
+
+#include "engine/draw_list.h"
+#include "engine/log.h"
+#include "engine/plist.h"
+#include "engine/resources.h"
+#include "engine/texture.h"
+
+namespace engine {
+namespace {
+
+std::minstd_rand& effectsGenerator() {
+    static std::minstd_rand generator(20261222u);
+    return generator;
+}
+
+void readNumber(const PlistDict& dict, const char* key, float& out) {
+    auto found = dict.find(key);
+    if (found == dict.end()) return;
+    std::istringstream in(found->second);
+    float value = 0;
+    if (in >> value) out = value;
+}
+
+void readColor(const PlistDict& dict, const char* key, float (&out)[4]) {
+    auto found = dict.find(key);
+    if (found == dict.end()) return;
+    std::istringstream in(found->second);
+    float parts[4];
+    if (in >> parts[0] >> parts[1] >> parts[2] >> parts[3]) std::copy(parts, parts + 4, out);
+}
+
+}  // namespace
+
+std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& file) {
+    static std::map<std::string, std::shared_ptr<const ParticleConfig>> cache;
+    if (auto found = cache.find(file); found != cache.end()) return found->second;
+    std::string xml;
+    std::optional<PlistDict> dict;
+    if (readResource(file, xml)) dict = parsePlistDict(xml);
+    std::shared_ptr<ParticleConfig> config;
+    if (dict && dict->count("texture")) {
+        config = std::make_shared<ParticleConfig>();
+        config->texture = dict->at("texture");
+        float maxParticles = static_cast<float>(config->maxParticles);
+        readNumber(*dict, "maxParticles", maxParticles);
+        config->maxParticles = std::clamp(static_cast<int>(maxParticles), 0, 10000);
+        const std::pair<const char*, float ParticleConfig::*> numbers[] = {
+            {"emissionRate", &ParticleConfig::emissionRate}, {"duration", &ParticleConfig::duration},
+            {"life", &ParticleConfig::life}, {"lifeVariance", &ParticleConfig::lifeVariance},
+            {"speed", &ParticleConfig::speed}, {"speedVariance", &ParticleConfig::speedVariance},
+            {"angle", &ParticleConfig::angle}, {"angleVariance", &ParticleConfig::angleVariance},
+            {"gravityX", &ParticleConfig::gravityX}, {"gravityY", &ParticleConfig::gravityY},
+            {"positionVarianceX", &ParticleConfig::positionVarianceX},
+            {"positionVarianceY", &ParticleConfig::positionVarianceY},
+            {"startSize", &ParticleConfig::startSize}, {"startSizeVariance", &ParticleConfig::startSizeVariance},
+            {"endSize", &ParticleConfig::endSize}, {"endSizeVariance", &ParticleConfig::endSizeVariance},
+            {"startSpin", &ParticleConfig::startSpin}, {"endSpin", &ParticleConfig::endSpin},
+        };
+        for (auto [key, member] : numbers) readNumber(*dict, key, (*config).*member);
+        readColor(*dict, "startColor", config->startColor);
+        readColor(*dict, "endColor", config->endColor);
+        readColor(*dict, "startColorVariance", config->startColorVariance);
+        readColor(*dict, "endColorVariance", config->endColorVariance);
+        auto additive = dict->find("additive");
+        config->additive = additive != dict->end() && additive->second == "true";
+    } else {
+        logPrint(LogPriority::Warn, kEngineLogTag, "particle file not found or unreadable: %s", file.c_str());
+    }
+    cache[file] = config;
+    return config;
+}
+
+std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) {
+    return std::make_unique<ParticleSystem>(file, ParticleConfig::load(file));
+}
+
+ParticleSystem::ParticleSystem(std::string file, std::shared_ptr<const ParticleConfig> config)
+    : file_(std::move(file)), config_(std::move(config)) {
+    setAnchorPoint({0.5f, 0.5f});
+    if (!config_) {
+        finished_ = true;
+        return;
+    }
+    texture_ = TextureCache::instance().get(config_->texture);
+}
+
+float ParticleSystem::vary(float base, float variance) {
+    if (variance == 0) return base;
+    std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+    return base + variance * spread(effectsGenerator());
+}
+
+void ParticleSystem::emit() {
+    const ParticleConfig& c = *config_;
+    Particle p{};
+    p.position = {vary(0, c.positionVarianceX), vary(0, c.positionVarianceY)};
+    double angle = vary(c.angle, c.angleVariance) * std::numbers::pi / 180.0;
+    float speed = vary(c.speed, c.speedVariance);
+    p.velocity = {speed * static_cast<float>(std::cos(angle)), speed * static_cast<float>(std::sin(angle))};
+    p.life = std::max(0.01f, vary(c.life, c.lifeVariance));
+    p.startSize = std::max(0.0f, vary(c.startSize, c.startSizeVariance));
+    p.endSize = std::max(0.0f, vary(c.endSize, c.endSizeVariance));
+    p.spin0 = c.startSpin;
+    p.spin1 = c.endSpin;
+    for (int i = 0; i < 4; ++i) {
+        p.color0[i] = std::clamp(vary(c.startColor[i], c.startColorVariance[i]), 0.0f, 1.0f);
+        p.color1[i] = std::clamp(vary(c.endColor[i], c.endColorVariance[i]), 0.0f, 1.0f);
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    Node::update(dt);
+    if (finished_) return;
+    const ParticleConfig& c = *config_;
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity = p.velocity + Vec2{c.gravityX, c.gravityY} * dt;
+        p.position = p.position + p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+    elapsed_ += dt;
+    bool emitting = c.duration < 0 || elapsed_ < c.duration;
+    if (emitting) {
+        emitDebt_ += c.emissionRate * dt;
+        while (emitDebt_ >= 1) {
+            emitDebt_ -= 1;
+            if (static_cast<int>(particles_.size()) < c.maxParticles) emit();
+        }
+    } else if (particles_.empty()) {
+        finished_ = true;
+        std::vector<Particle>().swap(particles_);
+    }
+}
+
+void ParticleSystem::draw(DrawList& list, const Affine& toWorld) const {
+    if (particles_.empty() || opacity() == 0) return;
+    for (const Particle& p : particles_) {
+        float t = p.age / p.life;
+        float size = p.startSize + (p.endSize - p.startSize) * t;
+        if (size <= 0) continue;
+        auto channel = [&](int i) {
+            float v = p.color0[i] + (p.color1[i] - p.color0[i]) * t;
+            return static_cast<std::uint8_t>(std::lround(255 * std::clamp(v, 0.0f, 1.0f)));
+        };
+        double spin = (p.spin0 + (p.spin1 - p.spin0) * t) * std::numbers::pi / 180.0;
+        auto cosine = static_cast<float>(std::cos(spin)), sine = static_cast<float>(std::sin(spin));
+        float w = texture_->size.width > 0 ? texture_->size.width : 1;
+        float h = texture_->size.height > 0 ? texture_->size.height : 1;
+        float sx = size / w, sy = size / h;
+        // Centre the texture on the particle, rotate clockwise, scale to its size.
+        Affine local{cosine * sx, -sine * sx, sine * sy, cosine * sy, p.position.x, p.position.y};
+        local.tx -= local.a * w / 2 + local.c * h / 2;
+        local.ty -= local.b * w / 2 + local.d * h / 2;
+        DrawItem item;
+        item.kind = DrawItem::Kind::Image;
+        item.texture = texture_;
+        item.transform = toWorld * local;
+        item.size = {w, h};
+        item.color = {channel(0), channel(1), channel(2),
+                      static_cast<std::uint8_t>(channel(3) * opacity() / 255)};
+        item.additive = config_->additive;
+        list.add(std::move(item));
+    }
+}
+
+}  // namespace engine

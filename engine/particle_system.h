@@ -1,0 +1,78 @@
+// A particle system from a particle file: a plist-style XML dictionary with these
+// keys (design units, seconds, degrees; 0 degrees points right, 90 up):
+//   texture (string, required)         maxParticles (integer)
+//   emissionRate (per second)          duration (seconds of emission, -1 endless)
+//   life, lifeVariance                 speed, speedVariance
+//   angle, angleVariance               gravityX, gravityY
+//   positionVarianceX, positionVarianceY   (birth area around the emitter)
+//   startSize, startSizeVariance, endSize, endSizeVariance   (diameters)
+//   startSpin, endSpin                 (rotation over a particle's life)
+//   startColor, endColor, startColorVariance, endColorVariance  ("r g b a", 0..1)
+//   additive (true/false: additive blending)
+// Particles live in the system's own space. A finished system (its emission over and
+// its last particle dead) frees its particles and costs nothing per frame; the node
+// stays where it was added. Effects draw from a generator of their own, so they never
+// consume the game's random values.
+#pragma once
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+
+namespace engine {
+
+struct Texture;
+
+struct ParticleConfig {
+    std::string texture;
+    int maxParticles = 100;
+    float emissionRate = 10, duration = -1;
+    float life = 1, lifeVariance = 0, speed = 0, speedVariance = 0;
+    float angle = 90, angleVariance = 0, gravityX = 0, gravityY = 0;
+    float positionVarianceX = 0, positionVarianceY = 0;
+    float startSize = 16, startSizeVariance = 0, endSize = 16, endSizeVariance = 0;
+    float startSpin = 0, endSpin = 0;
+    float startColor[4] = {1, 1, 1, 1}, endColor[4] = {1, 1, 1, 0};
+    float startColorVariance[4] = {0, 0, 0, 0}, endColorVariance[4] = {0, 0, 0, 0};
+    bool additive = false;
+
+    // Null when the file is missing or not a particle dictionary.
+    static std::shared_ptr<const ParticleConfig> load(const std::string& file);
+};
+
+class ParticleSystem : public Node {
+public:
+    // A system of the given file; an unreadable file gives a system that shows nothing.
+    static std::unique_ptr<ParticleSystem> create(const std::string& file);
+    ParticleSystem(std::string file, std::shared_ptr<const ParticleConfig> config);
+
+    const std::string& file() const { return file_; }
+    bool isFinished() const { return finished_; }
+    size_t particleCount() const { return particles_.size(); }
+    size_t particleCapacity() const { return particles_.capacity(); }
+
+    void update(float dt) override;
+    void draw(DrawList& list, const Affine& toWorld) const override;
+    bool isAnimating() const override { return !finished_ || Node::isAnimating(); }
+
+private:
+    struct Particle {
+        Vec2 position, velocity;
+        float age, life, startSize, endSize, spin0, spin1;
+        float color0[4], color1[4];
+    };
+    void emit();
+    float vary(float base, float variance);
+
+    std::string file_;
+    std::shared_ptr<const ParticleConfig> config_;
+    const Texture* texture_ = nullptr;
+    std::vector<Particle> particles_;
+    float elapsed_ = 0, emitDebt_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace engine
