@@ -1,0 +1,2 @@
+# Sound synthesis for make_assets.sh (sourced). Filled in below.
+make_sounds() { :; }
