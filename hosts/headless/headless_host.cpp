@@ -1,0 +1,256 @@
+#include "hosts/headless/headless_host.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/particle_system.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
+#include "engine/texture.h"
+#include "hosts/posix/file_store.h"
+
+#ifdef NOUGHTS_HAVE_JNI_TRACE
+#include "engine/jni_helper.h"
+#endif
+
+namespace headless {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+std::string format(const char* fmt, auto... args) {
+    char small[256];
+    int length = std::snprintf(small, sizeof small, fmt, args...);
+    if (length < 0) return {};
+    if (static_cast<size_t>(length) < sizeof small) return std::string(small, static_cast<size_t>(length));
+    std::vector<char> large(static_cast<size_t>(length) + 1);
+    std::snprintf(large.data(), large.size(), fmt, args...);
+    return std::string(large.data(), static_cast<size_t>(length));
+}
+
+// Forwards every request to the trace, then to a real player if there is one.
+class TracingAudio final : public engine::AudioPlayer {
+public:
+    TracingAudio(HeadlessHost& host, std::shared_ptr<engine::AudioPlayer> out) : host_(host), out_(std::move(out)) {}
+    void playBackgroundMusic(const std::string& file, bool loop) override {
+        host_.record("music play " + file + (loop ? " loop" : " once"));
+        if (out_) out_->playBackgroundMusic(file, loop);
+    }
+    void pauseBackgroundMusic() override {
+        host_.record("music pause");
+        if (out_) out_->pauseBackgroundMusic();
+    }
+    void resumeBackgroundMusic() override {
+        host_.record("music resume");
+        if (out_) out_->resumeBackgroundMusic();
+    }
+    unsigned playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override {
+        host_.record("effect " + file);
+        return out_ ? out_->playEffect(file, loop, pitch, pan, gain) : ++lastId_;
+    }
+    void pauseAllEffects() override {
+        host_.record("effects pause");
+        if (out_) out_->pauseAllEffects();
+    }
+    void resumeAllEffects() override {
+        host_.record("effects resume");
+        if (out_) out_->resumeAllEffects();
+    }
+
+private:
+    HeadlessHost& host_;
+    std::shared_ptr<engine::AudioPlayer> out_;
+    unsigned lastId_ = 0;
+};
+
+class TracingStore final : public engine::KeyValueStore {
+public:
+    TracingStore(HeadlessHost& host, std::unique_ptr<engine::StoreMedium> medium)
+        : KeyValueStore(std::move(medium)), host_(host) {}
+    void setIntegerForKey(const std::string& key, int value) override {
+        host_.record(format("set %s %d", key.c_str(), value));
+        KeyValueStore::setIntegerForKey(key, value);
+    }
+    void flush() override {
+        host_.record("flush");
+        KeyValueStore::flush();
+    }
+
+private:
+    HeadlessHost& host_;
+};
+
+std::string defaultResourceRoot() {
+#ifdef NOUGHTS_RESOURCE_DIR
+    return NOUGHTS_RESOURCE_DIR;
+#else
+    return "resources";
+#endif
+}
+
+}  // namespace
+
+struct HeadlessHost::Impl {
+    std::mt19937 fallback{12345u};  // answers when the scripted queue is empty: every run is the same
+};
+
+HeadlessHost::HeadlessHost(Options options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
+    auto& director = engine::Director::instance();
+    director.reset();
+    engine::setResourceRoot(options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot);
+    engine::GLView::setDefaultFrameSize(options_.screen);
+    engine::setLogSink([this](engine::LogPriority p, std::string_view tag, std::string_view message) {
+        record(format("log %c %.*s %.*s", engine::priorityLetter(p), static_cast<int>(tag.size()), tag.data(),
+                      static_cast<int>(message.size()), message.data()));
+    });
+    engine::setRandomSource([this]() -> std::uint32_t {
+        if (randomQueue_.empty()) return static_cast<std::uint32_t>(impl_->fallback());
+        std::uint32_t value = randomQueue_.front();
+        randomQueue_.pop_front();
+        return value;
+    });
+    engine::setAudioPlayer(std::make_unique<TracingAudio>(*this, options_.audioOut));
+    auto medium = options_.storeFile.empty() ? nullptr : posix::openFileStore(options_.storeFile);
+    engine::setStore(std::make_unique<TracingStore>(*this, std::move(medium)));
+    director.setSceneObserver([this](const engine::Scene& scene, float fade) {
+        record(fade < 0 ? "scene " + scene.contentName() : format("scene %s fade %.3f", scene.contentName().c_str(), fade));
+    });
+#ifdef NOUGHTS_HAVE_JNI_TRACE
+    engine::jni::setLookupObserver([this](std::string_view cls, std::string_view method, std::string_view sig, bool found) {
+        record("jni " + std::string(cls) + " " + std::string(method) + " " + std::string(sig) + (found ? " found" : " missing"));
+    });
+#endif
+}
+
+HeadlessHost::~HeadlessHost() {
+    engine::Director::instance().reset();
+#ifdef NOUGHTS_HAVE_JNI_TRACE
+    engine::jni::setLookupObserver(nullptr);
+#endif
+    engine::setStore(nullptr);
+    engine::setAudioPlayer(nullptr);
+    engine::setRandomSource(nullptr);
+    engine::setLogSink(nullptr);
+}
+
+bool HeadlessHost::start() { return engine::startApplication(); }
+
+double HeadlessHost::time() const { return virtualTime_; }
+
+void HeadlessHost::record(const std::string& event) {
+    std::string line = format("%.3f ", time()) + event;
+    if (options_.onTrace) options_.onTrace(line);
+    trace_.push_back(std::move(line));
+}
+
+void HeadlessHost::frame() {
+    virtualTime_ += kFrame;
+    auto& director = engine::Director::instance();
+    // In the background (or with the frame loop stopped) virtual time passes, but no frame runs.
+    if (background_ || !director.isAnimating()) return;
+    director.mainLoop(static_cast<float>(kFrame));
+    if (options_.afterFrame) options_.afterFrame();
+}
+
+void HeadlessHost::advance(double seconds) {
+    auto frames = std::llround(seconds / kFrame);
+    for (long long i = 0; i < frames; ++i) frame();
+}
+
+void HeadlessHost::down(engine::Vec2 view) {
+    engine::Director::instance().dispatchTouch(engine::TouchPhase::Began, nextTouchId_, view);
+}
+void HeadlessHost::move(engine::Vec2 view) {
+    engine::Director::instance().dispatchTouch(engine::TouchPhase::Moved, nextTouchId_, view);
+}
+void HeadlessHost::up(engine::Vec2 view) {
+    engine::Director::instance().dispatchTouch(engine::TouchPhase::Ended, nextTouchId_, view);
+    ++nextTouchId_;
+}
+void HeadlessHost::tap(engine::Vec2 view) {
+    down(view);
+    up(view);
+}
+
+engine::Vec2 HeadlessHost::designToView(engine::Vec2 design) const {
+    const engine::GLView* view = engine::Director::instance().getOpenGLView();
+    return view ? view->designToView(design) : design;
+}
+
+void HeadlessHost::tapDesign(engine::Vec2 design) { tap(designToView(design)); }
+
+void HeadlessHost::key(engine::KeyCode code) {
+    engine::Director::instance().dispatchKey(code, false);
+    engine::Director::instance().dispatchKey(code, true);
+}
+
+void HeadlessHost::background() {
+    if (background_) return;
+    background_ = true;
+    if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void HeadlessHost::foreground() {
+    if (!background_) return;
+    background_ = false;
+    if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+void HeadlessHost::queueRandom(std::initializer_list<std::uint32_t> values) {
+    randomQueue_.insert(randomQueue_.end(), values.begin(), values.end());
+}
+void HeadlessHost::queueRandom(const std::vector<std::uint32_t>& values) {
+    randomQueue_.insert(randomQueue_.end(), values.begin(), values.end());
+}
+
+namespace {
+void dumpNode(const engine::Node& node, HeadlessHost& host) {
+    if (!node.isVisible()) return;
+    engine::Vec2 p = node.position();
+    if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
+        host.record(format("sprite %s %.1f %.1f %.3f %.3f %.1f %d", sprite->file().c_str(), p.x, p.y, node.scaleX(),
+                           node.scaleY(), node.rotation(), node.opacity()));
+    } else if (auto* label = dynamic_cast<const engine::Label*>(&node)) {
+        host.record(format("label \"%s\" %.1f %.1f", label->getString().c_str(), p.x, p.y));
+    } else if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(&node)) {
+        host.record(format("particles %s %.1f %.1f", particles->file().c_str(), p.x, p.y));
+    }
+    for (const auto& child : node.children()) dumpNode(*child, host);
+}
+}  // namespace
+
+void HeadlessHost::dump() {
+    if (const engine::Scene* scene = engine::Director::instance().runningScene()) dumpNode(*scene, *this);
+}
+
+void HeadlessHost::dumpStore() {
+    for (const auto& [key, value] : engine::store().entries()) record(format("stored %s %d", key.c_str(), value));
+}
+
+std::vector<std::string> HeadlessHost::events() const {
+    std::vector<std::string> list;
+    for (const std::string& line : trace_) list.push_back(line.substr(line.find(' ') + 1));
+    return list;
+}
+
+size_t HeadlessHost::countTraced(std::string_view event, bool prefix) const {
+    size_t count = 0;
+    for (const std::string& line : trace_) {
+        std::string_view text = std::string_view(line).substr(line.find(' ') + 1);
+        if (prefix ? text.starts_with(event) : text == event) ++count;
+    }
+    return count;
+}
+
+bool HeadlessHost::traced(std::string_view event, bool prefix) const { return countTraced(event, prefix) > 0; }
+
+}  // namespace headless

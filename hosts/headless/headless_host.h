@@ -1,0 +1,106 @@
+// The headless host: runs the game on a virtual clock with no window and no sound
+// device, and records everything the game asks of the platform as trace lines
+// "T KIND ..." (T: virtual seconds, three decimals).
+//
+//   headless::HeadlessHost host({.screen = {1080, 1920}});
+//   host.queueRandom({3, 7});
+//   host.start();                    // start entry and start step at time 0
+//   host.advance(1.0);               // sixty frames of 1/60 s
+//   host.tapDesign({384, 512});      // a tap on the board's middle cell
+//   host.advance(0.5);
+//   EXPECT_TRUE(host.traced("effect Click_3.mp3"));
+//
+// Trace kinds: log P TAG MESSAGE; music play FILE loop|once; music pause; music resume;
+// effect FILE; effects pause; effects resume; scene NAME; scene NAME fade S;
+// set KEY VALUE; flush; jni CLASS METHOD SIGNATURE found|missing; and after dump():
+// sprite FILE X Y SX SY ROTATION OPACITY; label "TEXT" X Y; particles FILE X Y;
+// after dumpStore(): stored KEY VALUE.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/event.h"
+#include "engine/geometry.h"
+
+namespace headless {
+
+struct Options {
+    engine::Size screen{768, 1024};  // device pixels
+    std::string storeFile;           // empty: the store lives in memory only
+    std::string resourceRoot;        // empty: the build's resources folder
+    // Where audio requests go after they are traced (a real device, say); may be null.
+    std::shared_ptr<engine::AudioPlayer> audioOut;
+    // Called after every frame (a window host draws here); may be empty.
+    std::function<void()> afterFrame;
+    // Called for every trace line as it is made; may be empty.
+    std::function<void(const std::string&)> onTrace;
+};
+
+class HeadlessHost {
+public:
+    explicit HeadlessHost(Options options = {});
+    ~HeadlessHost();  // ends the scenes and restores the engine's defaults
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Runs the start entry and the application's start step at virtual time 0.
+    bool start();
+
+    // Advances virtual time by whole frames of 1/60 s (none while in the background).
+    void advance(double seconds);
+    void frame();
+
+    // Input in view pixels (origin top left); a tap begins and ends in one frame.
+    void tap(engine::Vec2 view);
+    void down(engine::Vec2 view);
+    void move(engine::Vec2 view);
+    void up(engine::Vec2 view);
+    // A tap at a design point (origin bottom left).
+    void tapDesign(engine::Vec2 design);
+    engine::Vec2 designToView(engine::Vec2 design) const;
+    void key(engine::KeyCode code);  // pressed and released
+
+    void background();
+    void foreground();
+    bool inBackground() const { return background_; }
+
+    // Raw values for the game's random draws; when empty a fixed-seed generator answers.
+    void queueRandom(std::initializer_list<std::uint32_t> values);
+    void queueRandom(const std::vector<std::uint32_t>& values);
+
+    // Appends the running scene's visible nodes and the store's contents to the trace.
+    void dump();
+    void dumpStore();
+
+    double time() const;
+    const std::vector<std::string>& trace() const { return trace_; }
+    void clearTrace() { trace_.clear(); }
+    // Trace lines with the time stripped, e.g. "effect Click_3.mp3".
+    std::vector<std::string> events() const;
+    // Whether some event line equals the text, or starts with it when prefix is true.
+    bool traced(std::string_view event, bool prefix = false) const;
+    size_t countTraced(std::string_view event, bool prefix = false) const;
+
+    // Writes a trace line at the current virtual time.
+    void record(const std::string& event);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Options options_;
+    std::vector<std::string> trace_;
+    std::deque<std::uint32_t> randomQueue_;
+    double virtualTime_ = 0;
+    bool background_ = false;
+    int nextTouchId_ = 1;
+};
+
+}  // namespace headless
