@@ -36,7 +36,7 @@ void MoveTo::start(Node* target) {
     begin_ = target->position();
 }
 void MoveTo::update(float t) {
-    target_->setPosition(t >= 1 ? end_ : Vec2{lerp(begin_.x, end_.x, t), lerp(begin_.y, end_.y, t)});
+    target_->setPosition(t == 1.0f ? end_ : Vec2{lerp(begin_.x, end_.x, t), lerp(begin_.y, end_.y, t)});
 }
 
 IntervalPtr ScaleTo::create(float duration, float sx, float sy) { return std::make_unique<ScaleTo>(duration, sx, sy); }
@@ -46,7 +46,7 @@ void ScaleTo::start(Node* target) {
     beginY_ = target->scaleY();
 }
 void ScaleTo::update(float t) {
-    if (t >= 1) {
+    if (t == 1.0f) {  // eased curves may overshoot past 1 on the way
         target_->setScale(endX_, endY_);
         return;
     }
@@ -60,7 +60,7 @@ void RotateBy::start(Node* target) {
 }
 void RotateBy::update(float t) {
     // Keep the angle within one turn so an endless spin never loses precision.
-    target_->setRotation(std::fmod(begin_ + delta_ * std::min(t, 1.0f), 360.0f));
+    target_->setRotation(std::fmod(begin_ + delta_ * t, 360.0f));
 }
 
 IntervalPtr FadeTo::create(float duration, std::uint8_t opacity) { return std::make_unique<FadeTo>(duration, opacity); }
@@ -69,7 +69,7 @@ void FadeTo::start(Node* target) {
     begin_ = target->opacity();
 }
 void FadeTo::update(float t) {
-    float value = t >= 1 ? end_ : lerp(begin_, end_, t);
+    float value = t == 1.0f ? end_ : lerp(begin_, end_, t);
     target_->setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f))));
 }
 

@@ -23,7 +23,7 @@ int usage() {
 bool startJvm(const std::string& classPath) {
 #ifdef NOUGHTS_HAVE_JVM
     std::string error;
-    if (hosts::jvm::startEmbeddedJvm(classPath, {}, error)) return true;
+    if (hosts::jvm::startEmbeddedJvm(classPath, error)) return true;
     std::fprintf(stderr, "noughts: cannot start a Java VM: %s\n", error.c_str());
     return false;
 #else

@@ -53,7 +53,7 @@ public:
 
     ReadStatus read(std::string& bytes) override {
         int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return errno == ENOENT ? ReadStatus::Absent : ReadStatus::Error;
+        if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadStatus::Absent : ReadStatus::Error;
         bytes.clear();
         char buffer[4096];
         for (;;) {
