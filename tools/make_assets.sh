@@ -24,7 +24,7 @@ build_images() {
     need python3 "python3"
     need rsvg-convert "librsvg2-bin"
     python3 "$here/gen_svg.py" "$svg_dir"
-    local f name w h
+    local f name w h count=0
     for f in "$svg_dir"/*.svg; do
         name=$(basename "$f" .svg)
         # the first <svg ...> tag carries the pixel size
@@ -35,8 +35,9 @@ build_images() {
             exit 1
         fi
         rsvg-convert -w "$w" -h "$h" "$f" -o "$res/$name.png"
+        count=$((count + 1))
     done
-    echo "images: $(ls "$svg_dir"/*.svg | wc -l) rendered"
+    echo "images: $count rendered"
 }
 
 # ------------------------------------------------------------------ sounds

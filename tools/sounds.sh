@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sound synthesis for make_assets.sh (sourced by it; needs sox with mp3 support).
 # Every sound is built from sox "synth" tones, mixed, shaped with fades and
 # filters, normalised and encoded as mono mp3. sox runs in repeatable mode (-R)
@@ -168,7 +169,7 @@ music_loop() {
     local t=$1 out=$2
     local beat=0.5 bar=2 length=16
     local pads=() bass=() arps=() mel=() drums=()
-    local b line root voicing arp s n i k
+    local b line root voicing arp s n i k v tones
     for b in "${!MUSIC_BARS[@]}"; do
         line=${MUSIC_BARS[$b]}
         root=${line%% |*}
@@ -176,8 +177,8 @@ music_loop() {
         arp=${line##*| }
         s=$((b * bar))
         # soft detuned pad, overlapping into the next bar
-        set -- $voicing
-        "${SOX[@]}" -r $RATE -c 3 -n -r $RATE -c 1 "$t/pad$b.wav" synth 2.7 triangle "$(freq "$1")" triangle "$(freq "$2")" triangle "$(freq "$3")" \
+        read -ra v <<<"$voicing"
+        "${SOX[@]}" -r $RATE -c 3 -n -r $RATE -c 1 "$t/pad$b.wav" synth 2.7 triangle "$(freq "${v[0]}")" triangle "$(freq "${v[1]}")" triangle "$(freq "${v[2]}")" \
             remix - lowpass 1400 chorus 0.6 0.9 55 0.4 0.25 2 -t fade q 0.45 2.7 0.9 gain -17
         place "$t/padp$b.wav" "$t/pad$b.wav" $s; pads+=("$t/padp$b.wav")
         # bass on beats one and three
@@ -187,8 +188,7 @@ music_loop() {
             place "$t/bsp$b$k.wav" "$t/bs$b$k.wav" "$(awk "BEGIN{print $s + $k*$beat}")"; bass+=("$t/bsp$b$k.wav")
         done
         # eighth-note arpeggio
-        set -- $arp
-        local tones=("$@")
+        read -ra tones <<<"$arp"
         for i in "${!ARP_PATTERN[@]}"; do
             n=${tones[${ARP_PATTERN[$i]}]}
             bell "$t/ar$b$i.wav" "$n" 0.6 -15
