@@ -62,7 +62,7 @@ build_font() {
         echo "it is not Arial. Its copyright and licence follow, as shipped by Debian"
         echo "(the part of Debian's copyright file that covers the fonts)."
         echo
-        sed '/^Files: debian/,$d' "$licence"
+        sed -e '/^Files: debian/,$d' -e '/^Format:/d' -e '/^Source:/d' "$licence"
     } > "$res/arial.LICENSE.txt"
     echo "font: copied"
 }
