@@ -47,7 +47,9 @@ TEST_F(FullActivity, EachVoidFunctionMakesExactlyOneJavaCallAfterItsLogLine) {
         SCOPED_TRACE(voidCall.javaMethod);
         jnitest::record::reset();
         jnitest::LogCapture log;
+        int referencesBefore = jnitest::localReferenceCount();
         voidCall.call();
+        EXPECT_EQ(jnitest::localReferenceCount(), referencesBefore);
         EXPECT_EQ(count(voidCall.javaMethod), 1);
         EXPECT_EQ(total(), 1);
         EXPECT_EQ(log.messages(), voidCall.logLines);
@@ -66,7 +68,9 @@ TEST_F(FullActivity, AvailabilityQueryReturnsTheJavaAnswerWithItsLogLines) {
         jnitest::record::reset();
         jnitest::record::setInterstitialLoaded(c.loaded);
         jnitest::LogCapture log;
+        int referencesBefore = jnitest::localReferenceCount();
         EXPECT_EQ(AdCall_Jni::isFull_PageAdAvailable(), c.loaded);
+        EXPECT_EQ(jnitest::localReferenceCount(), referencesBefore);
         EXPECT_EQ(log.messages(), c.lines);
         for (const jnitest::LogLine& line : log.lines()) {
             EXPECT_EQ(line.priority, engine::LogPriority::Debug);
@@ -103,11 +107,12 @@ TEST_F(FullActivity, AvailabilityQueryThatThrowsAnswersFalse) {
     EXPECT_TRUE(AdCall_Jni::isFull_PageAdAvailable());
 }
 
-// Every call releases its class reference: a leak would pass the JVM's local
-// reference capacity long before the end, and -Xcheck:jni says so on stdout.
-TEST_F(FullActivity, HundredThousandCallsInOneNativeFrameKeepLocalReferencesBounded) {
+// A phone's VM aborts the process once a native frame holds a few hundred local
+// references; -Xcheck:jni reports any JNI misuse on stdout.
+TEST_F(FullActivity, HundredThousandCallsInOneNativeFrameHoldNoLocalReference) {
     constexpr int kCalls = 100000;
     jnitest::LogCapture log;
+    int referencesBefore = jnitest::localReferenceCount();
     jnitest::StdoutCapture jvmOutput;
     for (int i = 0; i < kCalls; ++i) {
         int which = i % 7;
@@ -119,6 +124,7 @@ TEST_F(FullActivity, HundredThousandCallsInOneNativeFrameKeepLocalReferencesBoun
     }
     std::string warnings = jvmOutput.finish();
     EXPECT_EQ(warnings, "");
+    EXPECT_EQ(jnitest::localReferenceCount(), referencesBefore);
     EXPECT_EQ(total(), kCalls);
     EXPECT_FALSE(env->ExceptionCheck());
 }

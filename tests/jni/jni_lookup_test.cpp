@@ -64,7 +64,9 @@ TEST_F(JniLookup, FailedLookupLeavesNothingBehind) {
         SCOPED_TRACE(c.classPath ? c.classPath : "null class path");
         SCOPED_TRACE(c.method ? c.method : "null method");
         JniMethodInfo info{env, jclass{}, jmethodID{}};
+        int referencesBefore = jnitest::localReferenceCount();
         EXPECT_FALSE(getStaticMethodInfo(info, c.classPath, c.method, c.signature));
+        EXPECT_EQ(jnitest::localReferenceCount(), referencesBefore);
         EXPECT_EQ(info.env, nullptr);
         EXPECT_EQ(info.classID, nullptr);
         EXPECT_EQ(info.methodID, nullptr);

@@ -6,6 +6,7 @@
 #include "hosts/jvm/embedded_jvm.h"
 
 #include <gtest/gtest.h>
+#include <jvmti.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -44,17 +45,59 @@ Activity activity() { return chosenActivity; }
 
 void selectActivity(Activity chosen) { chosenActivity = chosen; }
 
-JNIEnv* testEnv(std::string& error) {
+// Kept apart from the engine's registration, which some tests take away.
+JavaVM* processVm(std::string& error) {
     static std::string startError;
-    // Kept apart from the engine's registration, which some tests take away.
     static JavaVM* const vm =
         hosts::jvm::startEmbeddedJvm(classPath(), startError, {"-Xcheck:jni", "-Xmx128m"})
             ? engine::jni::getJavaVM()
             : nullptr;
     error = startError;
+    return vm;
+}
+
+JNIEnv* testEnv(std::string& error) {
+    JavaVM* vm = processVm(error);
     void* env = nullptr;
     if (!vm || vm->GetEnv(&env, JNI_VERSION_1_8) != JNI_OK) return nullptr;
     return static_cast<JNIEnv*>(env);
+}
+
+namespace {
+
+jint JNICALL countLocalRoot(jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo*, jlong,
+                            jlong, jlong, jlong*, jlong*, jint, void* count) {
+    if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL) ++*static_cast<int*>(count);
+    return 0;  // roots only: the objects' own references are not followed
+}
+
+jvmtiEnv* toolInterface() {
+    static jvmtiEnv* const tool = [] {
+        jvmtiEnv* created = nullptr;
+        std::string error;
+        JavaVM* vm = processVm(error);
+        if (!vm || vm->GetEnv(reinterpret_cast<void**>(&created), JVMTI_VERSION_1_2) != JNI_OK) {
+            return static_cast<jvmtiEnv*>(nullptr);
+        }
+        jvmtiCapabilities capabilities{};
+        capabilities.can_tag_objects = 1;
+        return created->AddCapabilities(&capabilities) == JVMTI_ERROR_NONE ? created : nullptr;
+    }();
+    return tool;
+}
+
+}  // namespace
+
+int localReferenceCount() {
+    jvmtiEnv* tool = toolInterface();
+    int count = 0;
+    jvmtiHeapCallbacks callbacks{};
+    callbacks.heap_reference_callback = countLocalRoot;
+    if (!tool || tool->FollowReferences(0, nullptr, nullptr, &callbacks, &count) != JVMTI_ERROR_NONE) {
+        ADD_FAILURE() << "JVMTI cannot count local references";
+        return -1;
+    }
+    return count;
 }
 
 namespace record {

@@ -21,6 +21,9 @@ void selectActivity(Activity chosen);
 // thread's JNIEnv, or null (with the reason in error) when the VM cannot start.
 JNIEnv* testEnv(std::string& error);
 
+// The JNI local references the VM's threads hold now, counted through JVMTI.
+int localReferenceCount();
+
 // The test activity's call record (org.kestrel.cpp.CallRecord).
 namespace record {
 int count(const char* method);
