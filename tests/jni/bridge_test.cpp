@@ -25,14 +25,17 @@ const VoidCall kVoidCalls[] = {
     {&AdCall_Jni::showSmallBanner, "bannerEnabled", {}},
     {&AdCall_Jni::showChartboostSmallInterstitial, "showChartboostInterstitial", {}},
     {&AdCall_Jni::showChartBoostRewardVideo, "showChartBoostRewardVideo", {}},
-    {&AdCall_Jni::showAppLovinInterstitial, "showAppLovinInterstitial", {" show applovin interstitial "}},
+    {&AdCall_Jni::showAppLovinInterstitial, "showAppLovinInterstitial",
+     {" show applovin interstitial "}},
     {&AdCall_Jni::BackButtonClicked, "BackButtonClicked", {}},
 };
 
 class FullActivity : public testing::Test {
 protected:
     void SetUp() override {
-        if (jnitest::activity() != jnitest::Activity::Full) GTEST_SKIP() << "needs the full activity";
+        if (jnitest::activity() != jnitest::Activity::Full) {
+            GTEST_SKIP() << "needs the full activity (--activity=full)";
+        }
         std::string error;
         env = jnitest::testEnv(error);
         ASSERT_NE(env, nullptr) << error;

@@ -21,7 +21,8 @@ protected:
         fs::remove_all(root);
         for (const char* jdk : {"a-jdk", "java-17-openjdk-amd64", "z-jdk", "home"}) addLibjvm(jdk);
         fs::create_directories(root / "no-server-jdk" / "lib");
-        fs::create_directory_symlink(root / "java-17-openjdk-amd64", root / "java-1.17.0-openjdk-amd64");
+        fs::create_directory_symlink(root / "java-17-openjdk-amd64",
+                                     root / "java-1.17.0-openjdk-amd64");
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -29,7 +30,9 @@ protected:
         fs::create_directories(root / jdk / "lib" / "server");
         std::ofstream(root / jdk / "lib" / "server" / "libjvm.so") << "not a library";
     }
-    std::string libjvm(const char* jdk) const { return (root / jdk / "lib/server/libjvm.so").string(); }
+    std::string libjvm(const char* jdk) const {
+        return (root / jdk / "lib/server/libjvm.so").string();
+    }
 
     fs::path root;
 };

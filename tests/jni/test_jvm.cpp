@@ -93,7 +93,8 @@ int localReferenceCount() {
     int count = 0;
     jvmtiHeapCallbacks callbacks{};
     callbacks.heap_reference_callback = countLocalRoot;
-    if (!tool || tool->FollowReferences(0, nullptr, nullptr, &callbacks, &count) != JVMTI_ERROR_NONE) {
+    if (!tool ||
+        tool->FollowReferences(0, nullptr, nullptr, &callbacks, &count) != JVMTI_ERROR_NONE) {
         ADD_FAILURE() << "JVMTI cannot count local references";
         return -1;
     }
@@ -184,7 +185,9 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--activity=bare") == 0) jnitest::selectActivity(jnitest::Activity::Bare);
+        if (std::strcmp(argv[i], "--activity=bare") == 0) {
+            jnitest::selectActivity(jnitest::Activity::Bare);
+        }
     }
     return RUN_ALL_TESTS();
 }

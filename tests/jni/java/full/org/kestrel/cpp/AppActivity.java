@@ -2,17 +2,29 @@
 package org.kestrel.cpp;
 
 public class AppActivity {
-    public static void showInterstitial() { CallRecord.record("showInterstitial"); }
+    public static void showInterstitial() {
+        CallRecord.record("showInterstitial");
+    }
 
-    public static void BackButtonClicked() { CallRecord.record("BackButtonClicked"); }
+    public static void BackButtonClicked() {
+        CallRecord.record("BackButtonClicked");
+    }
 
-    public static void bannerEnabled() { CallRecord.record("bannerEnabled"); }
+    public static void bannerEnabled() {
+        CallRecord.record("bannerEnabled");
+    }
 
-    public static void showChartboostInterstitial() { CallRecord.record("showChartboostInterstitial"); }
+    public static void showChartboostInterstitial() {
+        CallRecord.record("showChartboostInterstitial");
+    }
 
-    public static void showChartBoostRewardVideo() { CallRecord.record("showChartBoostRewardVideo"); }
+    public static void showChartBoostRewardVideo() {
+        CallRecord.record("showChartBoostRewardVideo");
+    }
 
-    public static void showAppLovinInterstitial() { CallRecord.record("showAppLovinInterstitial"); }
+    public static void showAppLovinInterstitial() {
+        CallRecord.record("showAppLovinInterstitial");
+    }
 
     public static boolean isInterstitialAvailable() {
         CallRecord.record("isInterstitialAvailable");
