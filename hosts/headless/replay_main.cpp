@@ -24,11 +24,11 @@ bool startJvm(const std::string& classPath) {
 #ifdef NOUGHTS_HAVE_JVM
     std::string error;
     if (hosts::jvm::startEmbeddedJvm(classPath, error)) return true;
-    std::fprintf(stderr, "noughts: cannot start a Java VM: %s\n", error.c_str());
+    std::fprintf(stderr, "noughts: no Java VM (%s); the activity bridge does nothing\n", error.c_str());
     return false;
 #else
     (void)classPath;
-    std::fprintf(stderr, "noughts: this build has no Java support\n");
+    std::fprintf(stderr, "noughts: this build has no Java support; the activity bridge does nothing\n");
     return false;
 #endif
 }
@@ -62,7 +62,9 @@ int replayMain(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
         return kBadUsage;
     }
-    if (!classPath.empty() && !startJvm(classPath)) return 1;
+    if (!classPath.empty()) startJvm(classPath);  // without a VM every lookup fails, as on a bare device
+    // Line by line, so that what the Java side prints lands between the right trace lines.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
     options.screen = script->screen;
     options.storeFile = storeFile;
