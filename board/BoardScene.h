@@ -1,0 +1,107 @@
+// The board scene that all four game modes share: the 3 x 3 board, both sides' marks,
+// the line pictures, the scoreboard, the back and restart buttons, the turn indicator
+// and the round end panel. What a mode changes comes from its BoardTraits; the four
+// board classes are thin layers over this one.
+//
+// The build step makes every node the scene will ever show; rounds only show, hide,
+// move, scale or re-picture them (the round end's particles are the one exception).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "board/board_record.h"
+#include "board/board_traits.h"
+#include "engine/director.h"
+#include "engine/node.h"
+#include "opponent/cpu.h"
+
+class BoardScene : public engine::Layer, protected BoardRecord, private opponent::BoardHooks {
+public:
+    explicit BoardScene(const BoardTraits& traits) : traits_(traits) {}
+    ~BoardScene() override;
+
+    // The build step; false only when the base layer's own set-up fails.
+    bool init() override;
+
+    const BoardRecord& record() const { return *this; }
+    const BoardTraits& traits() const { return traits_; }
+
+    // ---- line check and scoreboard
+    // Ends the round when a line is complete or the board is full; nothing while
+    // the board is inactive.
+    void COMPARE_P12() override;
+    void SHOW_LINE();
+    // Shows the mode's three counters and stores each under its key.
+    void SCORE_UPDATE();
+    void RESTART_SCORE();
+
+    // ---- round end panel and next round
+    void SHOW_COMPLETE(float);
+    void OUT_COMPLETE();
+    void RELOAD_GAME(float);
+    void Touch_Resume(float);
+
+    // ---- the CPU (one-player boards)
+    void GO_CPU_TURN(float);
+    void CPU_TURN();
+
+protected:
+    // The layer built and named after its class; null when its build fails.
+    template <class T>
+    static std::unique_ptr<T> build() {
+        auto layer = std::make_unique<T>();
+        layer->setName(layer->traits().className);
+        if (!layer->init()) return nullptr;
+        return layer;
+    }
+    // A new scene holding one new layer at z-order 0; null when the layer fails.
+    template <class T>
+    static std::unique_ptr<engine::Scene> sceneOf() {
+        auto layer = T::create();
+        if (!layer) return nullptr;
+        auto scene = engine::Scene::create();
+        scene->addChild(std::move(layer), 0);
+        return scene;
+    }
+
+private:
+    // build step (BoardScene.cpp)
+    void resetRoundState();
+    void listenForBackKey();
+    void addFixedPictures();
+    void addScoreLabels();
+    void addCellSprites();
+    void pictureMarks(int markStyle);
+    void addLineSprites();
+    void addRoundEndPanel();
+    void listenForTouches();
+    void openFirstRound();
+    engine::Vec2 at(DesignPoint design) const { return {design.x * designScaleX, design.y * designScaleY}; }
+    engine::Sprite* addSprite(const std::string& file, DesignPoint design, int zOrder);
+
+    // touch handling (board_touch.cpp)
+    engine::Vec2 layerPointOf(const engine::Touch& touch) const;
+    bool onTouchBegan(engine::Touch* touch, engine::Event*);
+    void onTouchMoved(engine::Touch* touch, engine::Event*);
+    void onTouchEnded(engine::Touch* touch, engine::Event*);
+    void onKeyReleased(engine::KeyCode code, engine::Event*);
+    bool hit(const engine::Sprite* sprite) const;
+    void touchBoard();
+    void touchPanel();
+    void touchCell(int cell);
+    void placeMark(int side, int cell);
+    void press(engine::Sprite& button, double factor);
+    void leave();
+
+    // the round's end (board_round.cpp)
+    void celebrate();
+
+    // the CPU's hooks (board_cpu.cpp)
+    opponent::Cpu cpu();
+    void playEffect(const char* file) override;
+    void showCpuMark(int cell) override;
+    void showTurnP1() override;
+
+    const BoardTraits& traits_;
+};
