@@ -116,17 +116,17 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
     }
     if (sceneObserver_) sceneObserver_(*scene, fadeSeconds);
     claims_.clear();
-    if (transition_) {
-        queued_ = std::move(scene);
-        return;
-    }
-    transition_ = std::make_unique<Transition>(Transition{std::move(scene), std::max(fadeSeconds, 0.0f)});
+    auto next = std::make_unique<Transition>(Transition{std::move(scene), std::max(fadeSeconds, 0.0f)});
+    (transition_ ? queued_ : transition_) = std::move(next);
 }
 
 Scene* Director::activeScene() const { return transition_ ? transition_->incoming.get() : running_.get(); }
 
 void Director::mainLoop(float dt) {
     frame_clock::advance(dt);
+    // The scene being left keeps animating while it is still drawn (a press effect, a
+    // burst), but runs no game code: its timers and input are over.
+    if (transition_ && running_) updateTree(*running_, dt);
     if (Scene* scene = activeScene()) {
         updateTree(*scene, dt);
         runDueTimers(*scene);
@@ -148,11 +148,7 @@ void Director::advanceTransition(float dt) {
     transition_->elapsed += dt;
     if (transition_->elapsed + 1e-6 < transition_->duration) return;
     running_ = std::move(transition_->incoming);  // the scene left behind ends here
-    transition_.reset();
-    if (queued_) {
-        auto next = std::move(queued_);
-        transition_ = std::make_unique<Transition>(Transition{std::move(next), 0.5f});
-    }
+    transition_ = std::move(queued_);
 }
 
 EventListenerTouchOneByOne* Director::claimant(int touchId) const {

@@ -5,9 +5,9 @@
 // step; its due one-shot timers run in order of due time, then of scheduling; a
 // transition in progress advances. A host then draws collectFrame().
 //
-// replaceScene() stops the running scene at once (no timers, actions or input; it is
-// still drawn while it fades out) and destroys it with everything it owns when the
-// transition ends. The incoming scene runs from the transition's start. No touch or
+// replaceScene() stops the running scene at once (no timers or input; its actions and
+// particles play on while it is drawn fading out) and destroys it with everything it
+// owns when the transition ends. The incoming scene runs from the transition's start. No touch or
 // key is delivered while a transition runs. The handler that asked for the change
 // goes on safely with the scene it is leaving.
 #pragma once
@@ -124,7 +124,7 @@ private:
     std::unique_ptr<GLView> view_;
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Transition> transition_;
-    std::unique_ptr<Scene> queued_;  // a replacement asked for during a transition
+    std::unique_ptr<Transition> queued_;  // a replacement asked for during a transition
     std::unordered_map<int, EventListenerTouchOneByOne*> claims_;
     SceneObserver sceneObserver_;
     double interval_ = 1.0 / 60;

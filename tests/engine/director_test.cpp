@@ -98,14 +98,14 @@ TEST_F(Fixture, TimersRunInOrderOfDueTimeThenOfScheduling) {
     EXPECT_EQ(order.size(), 3u);  // one-shot
 }
 
-TEST_F(Fixture, ReplacedSceneStopsAtOnceIsDrawnWhileFadingAndEndsWithTheTransition) {
+TEST_F(Fixture, ReplacedSceneStopsItsTimersAndInputAtOnceAnimatesWhileFadingAndEndsWithTheTransition) {
     int alive = 0;
     Probe *oldProbe = nullptr, *newProbe = nullptr;
     director.runWithScene(sceneWith(&alive, &oldProbe));
     oldProbe->addChild(Sprite::create("PS_Board.png"));
     bool oldTimerRan = false, newTimerRan = false;
     oldProbe->scheduleOnce([&](float) { oldTimerRan = true; }, 0.1f);
-    oldProbe->runAction(MoveTo::create(1.0f, {100, 100}));
+    oldProbe->runAction(MoveTo::create(0.2f, {100, 100}));
 
     director.replaceScene(sceneWith(&alive, &newProbe), 0.5f);
     newProbe->scheduleOnce([&](float) { newTimerRan = true; }, 0.1f);
@@ -114,7 +114,7 @@ TEST_F(Fixture, ReplacedSceneStopsAtOnceIsDrawnWhileFadingAndEndsWithTheTransiti
     frames(12);
     EXPECT_FALSE(oldTimerRan);
     EXPECT_TRUE(newTimerRan);  // the incoming scene runs from the transition's start
-    EXPECT_EQ(oldProbe->position(), Vec2(0, 0));
+    EXPECT_EQ(oldProbe->position(), Vec2(100, 100));  // a press effect still plays out
 
     DrawList list;
     director.collectFrame(list);  // 0.2 s of 0.5 s: the old scene under a darkening veil
@@ -143,4 +143,20 @@ TEST_F(Fixture, HalfwayThroughAFadeTheScreenIsBlack) {
     DrawList list;
     director.collectFrame(list);
     EXPECT_EQ(list.items().back().color.a, 255);
+}
+
+TEST_F(Fixture, AReplacementAskedForDuringAFadeFollowsWithItsOwnFade) {
+    int alive = 0;
+    Probe *first = nullptr, *second = nullptr, *third = nullptr;
+    director.runWithScene(sceneWith(&alive, &first));
+    director.replaceScene(sceneWith(&alive, &second), 0.5f);
+    director.replaceScene(sceneWith(&alive, &third), 1.0f);
+    frames(30);
+    EXPECT_EQ(director.runningScene()->children().front().get(), second);
+    EXPECT_TRUE(director.isTransitioning());
+    frames(59);
+    EXPECT_TRUE(director.isTransitioning());
+    frames(1);
+    EXPECT_EQ(director.runningScene()->children().front().get(), third);
+    EXPECT_EQ(alive, 1);
 }
