@@ -107,16 +107,21 @@ struct FadeOut {
     static IntervalPtr create(float duration) { return FadeTo::create(duration, 0); }
 };
 
+// The actions given, in order, as one list.
+template <class... A>
+std::vector<IntervalPtr> actionList(A&&... actions) {
+    std::vector<IntervalPtr> all;
+    (all.push_back(std::forward<A>(actions)), ...);
+    return all;
+}
+
 // Runs its actions one after another; its duration is the sum.
 class Sequence final : public IntervalAction {
 public:
     static IntervalPtr create(std::vector<IntervalPtr> actions);
     template <class... A>
     static IntervalPtr create(IntervalPtr first, A&&... rest) {
-        std::vector<IntervalPtr> all;
-        all.push_back(std::move(first));
-        (all.push_back(std::forward<A>(rest)), ...);
-        return create(std::move(all));
+        return create(actionList(std::move(first), std::forward<A>(rest)...));
     }
     explicit Sequence(std::vector<IntervalPtr> actions);
     void start(Node* target) override;
@@ -135,10 +140,7 @@ public:
     static IntervalPtr create(std::vector<IntervalPtr> actions);
     template <class... A>
     static IntervalPtr create(IntervalPtr first, A&&... rest) {
-        std::vector<IntervalPtr> all;
-        all.push_back(std::move(first));
-        (all.push_back(std::forward<A>(rest)), ...);
-        return create(std::move(all));
+        return create(actionList(std::move(first), std::forward<A>(rest)...));
     }
     explicit Spawn(std::vector<IntervalPtr> actions);
     void start(Node* target) override;
