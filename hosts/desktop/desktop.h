@@ -1,0 +1,35 @@
+// The desktop host on SDL2. The noughts program hands it every command but the
+// headless replay:
+//   noughts [play] [--screen W H] [--store FILE]    play in a window (default 540 x 960)
+//   noughts replay SCRIPT --window [--store FILE]   a replay shown in real time, trace on stdout
+//   noughts shot SCRIPT OUT.png [--store FILE]      a replay with no display; its last frame as PNG
+// With no display to play on, it says how to play and how to take screenshots.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/geometry.h"
+
+namespace desktop {
+
+int main(int argc, char** argv);
+
+struct PlayOptions {
+    engine::Size screen{540, 960};  // the phone's screen: view pixels
+    std::string storeFile;          // empty: the per-user data folder
+    int frames = 0;                 // stop after this many presented frames; 0: when the window closes
+    std::function<void()> afterPresent;  // called after every presented frame; may be empty
+};
+
+// Plays in a window until it is closed; returns the exit status.
+int play(const PlayOptions& options);
+
+// A replay script in a window in real time, or its last frame as a PNG.
+int replayInWindow(const std::string& scriptFile, const std::string& storeFile);
+int shot(const std::string& scriptFile, const std::string& pngFile, const std::string& storeFile);
+
+// Printed when there is no display to play on.
+void explainNoDisplay();
+
+}  // namespace desktop

@@ -1,0 +1,64 @@
+// Draws the engine's frame (a DrawList) with an SDL renderer: every item becomes a
+// textured quad through SDL_RenderGeometry, so anchor, scale, rotation and opacity
+// are exact; neighbouring quads of one picture and blend mode go out as one batch
+// (a particle system is one call). Text comes from SDL2_ttf at the size it shows
+// on screen. The view is fitted into the output with one scale, black bars around.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "hosts/desktop/text_cache.h"
+#include "hosts/desktop/texture_store.h"
+#include "hosts/desktop/window_fit.h"
+
+namespace engine {
+class GLView;
+}
+
+namespace desktop {
+
+class FrameRenderer {
+public:
+    explicit FrameRenderer(SDL_Renderer* renderer);
+
+    // Decodes every picture of the folder before the first frame.
+    int preload(const std::string& folder) { return textures_.preload(folder); }
+    // Clears the output and draws the list; the view's frame size is fitted into the output.
+    void draw(const engine::DrawList& list, const engine::GLView& view);
+    // Where the view lies in the output of the last draw.
+    const WindowFit& fit() const { return fit_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+    TextureStore& textures() { return textures_; }
+    // SDL calls the last draw made (one per batch).
+    int lastBatchCount() const { return batches_; }
+
+private:
+    struct Corners {
+        engine::Vec2 bottomLeft, bottomRight, topRight, topLeft;  // local design units
+    };
+    void addItem(const engine::DrawItem& item);
+    void addImage(const engine::DrawItem& item);
+    void addText(const engine::DrawItem& item);
+    void addFill(const engine::DrawItem& item);
+    void addQuad(SDL_Texture* texture, SDL_BlendMode blend, const engine::Affine& transform, const Corners& corners,
+                 engine::Color4B color);
+    void flush();
+    SDL_FPoint toOutput(engine::Vec2 design) const;
+
+    SDL_Renderer* renderer_;
+    TextureStore textures_;
+    TextCache texts_;
+    const engine::GLView* view_ = nullptr;
+    WindowFit fit_;
+    engine::Size output_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    int batches_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,41 @@
+// What a player does to the window, as the engine hears it: the left mouse button
+// and touch fingers become touches in view pixels (back through the window's uniform
+// scaling), Escape, Backspace and a keyboard's back key become the back key (code 6),
+// minimising is going to the background and restoring is coming back; closing the
+// window ends the program.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+
+#include "hosts/desktop/window_fit.h"
+
+namespace desktop {
+
+class InputMapper {
+public:
+    enum class Effect { None, Redraw, Quit };
+
+    // fit: where the view lies in the window, in the window's own (mouse) coordinates;
+    // window: the window's size in those coordinates (fingers come normalised to it).
+    Effect handle(const SDL_Event& event, const WindowFit& fit, engine::Size window);
+    bool inBackground() const { return background_; }
+
+private:
+    Effect onWindowEvent(const SDL_WindowEvent& event);
+    void onMouseButton(const SDL_MouseButtonEvent& event, const WindowFit& fit);
+    void onMouseMotion(const SDL_MouseMotionEvent& event, const WindowFit& fit);
+    void onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window);
+    void onKey(const SDL_KeyboardEvent& event);
+    void goBackground();
+    void goForeground();
+
+    std::optional<int> mouseTouch_;      // the touch the held mouse button makes
+    std::map<SDL_FingerID, int> fingers_;  // the touch each finger on the screen makes
+    int nextTouchId_ = 1;
+    bool background_ = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,167 @@
+// Playing for real: the platform services a player's machine gives (log on standard
+// error, the C library's random source, the store in the per-user data folder, the
+// sound device), then the frame loop in real time. A frame of 1/60 s runs each time
+// one is due; it is drawn and presented (with vertical sync) only when the picture
+// changed. When nothing moves the loop sleeps until the next frame is due or an
+// event comes, so timers still fire on time.
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/store.h"
+#include "hosts/desktop/desktop.h"
+#include "hosts/desktop/frame_renderer.h"
+#include "hosts/desktop/input.h"
+#include "hosts/desktop/mixer_audio.h"
+#include "hosts/desktop/sdl_session.h"
+#include "hosts/desktop/stderr_log.h"
+#include "hosts/posix/file_store.h"
+
+namespace desktop {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr long long kMostFramesAtOnce = 4;  // after a stall, later frames are dropped, not raced through
+constexpr const char* kTitle = "Noughts & Crosses";
+
+void installPlatform(const PlayOptions& options) {
+    engine::setLogSink(logToStandardError);
+    engine::setRandomSource(posix::systemRandom);
+    std::string path = options.storeFile.empty() ? posix::defaultStorePath() : options.storeFile;
+    engine::setStore(std::make_unique<engine::KeyValueStore>(posix::openFileStore(path)));
+    engine::setResourceRoot(NOUGHTS_RESOURCE_DIR);
+    engine::GLView::setDefaultFrameSize(options.screen);
+}
+
+void removePlatform() {
+    engine::store().flush();
+    engine::Director::instance().reset();
+    engine::setAudioPlayer(nullptr);
+    engine::setStore(nullptr);
+    engine::setRandomSource(nullptr);
+}
+
+bool sameItem(const engine::DrawItem& a, const engine::DrawItem& b) {
+    const engine::Affine &s = a.transform, &t = b.transform;
+    return a.kind == b.kind && a.texture == b.texture && a.text == b.text && a.fontFile == b.fontFile &&
+           a.fontSize == b.fontSize && s.a == t.a && s.b == t.b && s.c == t.c && s.d == t.d && s.tx == t.tx &&
+           s.ty == t.ty && a.size == b.size && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b && a.color.a == b.color.a && a.additive == b.additive;
+}
+
+bool sameFrame(const engine::DrawList& a, const engine::DrawList& b) {
+    return std::equal(a.items().begin(), a.items().end(), b.items().begin(), b.items().end(), sameItem);
+}
+
+class PlayLoop {
+public:
+    PlayLoop(Window& window, FrameRenderer& renderer, const PlayOptions& options)
+        : window_(window), renderer_(renderer), options_(options) {}
+
+    void run() {
+        start_ = seconds();
+        while (handleEvents()) {
+            auto& director = engine::Director::instance();
+            if (!director.isAnimating()) {
+                SDL_WaitEventTimeout(nullptr, 100);
+                start_ = seconds() - static_cast<double>(framesRun_) * kFrame;  // no catching up afterwards
+                continue;
+            }
+            long long due = static_cast<long long>((seconds() - start_) / kFrame);
+            if (due <= framesRun_) {
+                waitForNextFrame();
+                continue;
+            }
+            framesRun_ = std::max(framesRun_, due - kMostFramesAtOnce);
+            if (runDueFrames(due) && ++presented_ == options_.frames) return;
+        }
+    }
+
+private:
+    static double seconds() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
+    // False when the program is asked to end.
+    bool handleEvents() {
+        SDL_Event event;
+        engine::Size view = engine::Director::instance().getOpenGLView()->frameSize();
+        while (SDL_PollEvent(&event)) {
+            engine::Size window = window_.size();
+            auto effect = input_.handle(event, WindowFit::of(view, window), window);
+            if (effect == InputMapper::Effect::Quit) return false;
+            // A touch may change the picture without starting anything that moves.
+            if (effect == InputMapper::Effect::Redraw || event.type != SDL_MOUSEMOTION) redraw_ = true;
+        }
+        return true;
+    }
+
+    void waitForNextFrame() {
+        double next = start_ + static_cast<double>(framesRun_ + 1) * kFrame;
+        int milliseconds = static_cast<int>((next - seconds()) * 1000) + 1;
+        SDL_WaitEventTimeout(nullptr, std::max(milliseconds, 1));
+    }
+
+    // Runs the frames due and presents the result when it changed; true when presented.
+    bool runDueFrames(long long due) {
+        auto& director = engine::Director::instance();
+        bool moving = !director.isIdle();
+        for (; framesRun_ < due; ++framesRun_) director.mainLoop(static_cast<float>(kFrame));
+        moving = moving || !director.isIdle();
+        director.collectFrame(frame_);
+        if (!moving && !redraw_ && sameFrame(frame_, shown_)) return false;
+        renderer_.draw(frame_, *director.getOpenGLView());
+        SDL_RenderPresent(window_.renderer());
+        if (presented_ == 0) engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");
+        std::swap(shown_, frame_);
+        redraw_ = false;
+        if (options_.afterPresent) options_.afterPresent();
+        return true;
+    }
+
+    Window& window_;
+    FrameRenderer& renderer_;
+    const PlayOptions& options_;
+    InputMapper input_;
+    engine::DrawList frame_, shown_;
+    double start_ = 0;
+    long long framesRun_ = 0;
+    int presented_ = 0;
+    bool redraw_ = true;
+};
+
+}  // namespace
+
+int play(const PlayOptions& options) {
+    if (!chooseVisibleVideoDriver()) {
+        explainNoDisplay();
+        return 1;
+    }
+    SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle) : nullptr;
+    if (!window) {
+        explainNoDisplay();
+        return 1;
+    }
+    installPlatform(options);
+    FrameRenderer renderer(window->renderer());
+    renderer.preload(engine::resourceRoot());
+    engine::setAudioPlayer(std::make_unique<MixerAudio>());
+    int status = 0;
+    if (engine::startApplication()) {
+        PlayLoop(*window, renderer, options).run();
+    } else {
+        std::fprintf(stderr, "noughts: the game did not start\n");
+        status = 1;
+    }
+    removePlatform();
+    return status;
+}
+
+}  // namespace desktop

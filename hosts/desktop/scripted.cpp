@@ -1,0 +1,150 @@
+// Replay scripts with pictures: `shot` runs a script on the headless host's virtual
+// clock with no display at all (an offscreen canvas, SDL's software renderer) and
+// writes the last frame as a PNG; `replay --window` shows every frame in a window,
+// in real time, with sound, while the trace goes to standard output.
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "hosts/desktop/desktop.h"
+#include "hosts/desktop/frame_renderer.h"
+#include "hosts/desktop/mixer_audio.h"
+#include "hosts/desktop/sdl_session.h"
+#include "hosts/desktop/stderr_log.h"
+#include "hosts/headless/replay.h"
+
+namespace desktop {
+namespace {
+
+constexpr int kBadScript = 2;
+
+std::optional<headless::Script> readScript(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "noughts: cannot read %s\n", path.c_str());
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto script = headless::parseScript(text.str(), error);
+    if (!script) std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return script;
+}
+
+void drawCurrentFrame(FrameRenderer& renderer) {
+    auto& director = engine::Director::instance();
+    if (!director.getOpenGLView()) return;
+    engine::DrawList list;
+    director.collectFrame(list);
+    renderer.draw(list, *director.getOpenGLView());
+}
+
+double seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// After each frame of a replay in a window: draw, present, and wait for its real time.
+class RealTimeShow {
+public:
+    RealTimeShow(Window& window, FrameRenderer& renderer) : window_(window), renderer_(renderer) {}
+
+    void afterFrame(const headless::HeadlessHost& host) {
+        if (closed_ || !keepWindowAlive()) return;
+        if (start_ < 0) start_ = seconds() - host.time();
+        drawCurrentFrame(renderer_);
+        SDL_RenderPresent(window_.renderer());
+        double wait = start_ + host.time() - seconds();
+        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    }
+
+private:
+    // Once the window is closed the rest of the script runs at once, unseen.
+    bool keepWindowAlive() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            bool closing = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
+            if (event.type == SDL_QUIT || closing) closed_ = true;
+        }
+        return !closed_;
+    }
+
+    Window& window_;
+    FrameRenderer& renderer_;
+    double start_ = -1;  // the real time at virtual time 0
+    bool closed_ = false;
+};
+
+}  // namespace
+
+int shot(const std::string& scriptFile, const std::string& pngFile, const std::string& storeFile) {
+    auto script = readScript(scriptFile);
+    if (!script) return kBadScript;
+    SdlLibraries sdl(0);
+    std::unique_ptr<Canvas> canvas = sdl.ok() ? Canvas::create(script->screen) : nullptr;
+    if (!canvas) {
+        std::fprintf(stderr, "noughts: cannot make an offscreen picture: %s\n", SDL_GetError());
+        return 1;
+    }
+    headless::Options options;
+    options.screen = script->screen;
+    options.storeFile = storeFile;
+    headless::HeadlessHost host(std::move(options));
+    FrameRenderer renderer(canvas->renderer());
+    renderer.preload(engine::resourceRoot());
+    if (!host.start()) {
+        std::fprintf(stderr, "noughts: the game did not start\n");
+        return 1;
+    }
+    headless::runScript(*script, host);
+    drawCurrentFrame(renderer);
+    if (!canvas->savePng(pngFile)) {
+        std::fprintf(stderr, "noughts: cannot write %s: %s\n", pngFile.c_str(), SDL_GetError());
+        return 1;
+    }
+    return 0;
+}
+
+int replayInWindow(const std::string& scriptFile, const std::string& storeFile) {
+    auto script = readScript(scriptFile);
+    if (!script) return kBadScript;
+    if (!chooseVisibleVideoDriver()) {
+        explainNoDisplay();
+        return 1;
+    }
+    SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    std::unique_ptr<Window> window = sdl.ok() ? Window::open(script->screen, "Noughts & Crosses (replay)") : nullptr;
+    if (!window) {
+        explainNoDisplay();
+        return 1;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    engine::setLogSink(logToStandardError);  // until the host's trace takes the log over
+    auto audio = std::make_shared<MixerAudio>();
+    FrameRenderer renderer(window->renderer());
+    RealTimeShow show(*window, renderer);
+    headless::HeadlessHost* running = nullptr;
+    headless::Options options;
+    options.screen = script->screen;
+    options.storeFile = storeFile;
+    options.audioOut = audio;
+    options.afterFrame = [&] { show.afterFrame(*running); };
+    options.onTrace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    headless::HeadlessHost host(std::move(options));
+    running = &host;
+    renderer.preload(engine::resourceRoot());
+    if (!host.start()) {
+        std::fprintf(stderr, "noughts: the game did not start\n");
+        return 1;
+    }
+    headless::runScript(*script, host);
+    return 0;
+}
+
+}  // namespace desktop
