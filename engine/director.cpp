@@ -22,6 +22,7 @@ void updateTree(Node& node, float dt) {
     node.update(dt);
     const auto& children = node.children();
     for (size_t i = 0; i < children.size(); ++i) updateTree(*children[i], dt);
+    node.retireInertChildren();
 }
 
 void takeTimers(Node& node, double now, std::vector<Node::Timer>& due) {

@@ -42,9 +42,11 @@ Node::Node() = default;
 Node::~Node() {
     // Children first, while their parent is still whole.
     children_.clear();
+    retired_.clear();
 }
 
 void Node::insertChild(std::unique_ptr<Node> child, int zOrder) {
+    wake();
     child->parent_ = this;
     child->zOrder_ = zOrder;
     auto after = std::upper_bound(children_.begin(), children_.end(), zOrder,
@@ -75,8 +77,37 @@ Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return nodeToWorldTransfo
 
 Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
 
+bool Node::canRetire() const {
+    return isInert() && children_.empty() && retired_.empty() && actions_.empty() && timers_.empty() &&
+           listeners_.empty();
+}
+
+void Node::retireInertChildren() {
+    for (size_t i = 0; i < children_.size();) {
+        if (!children_[i]->canRetire()) {
+            ++i;
+            continue;
+        }
+        children_[i]->retired_flag_ = true;
+        retired_.push_back(std::move(children_[i]));
+        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void Node::wake() {
+    if (!retired_flag_ || !parent_) return;
+    Node* parent = parent_;
+    auto it = std::find_if(parent->retired_.begin(), parent->retired_.end(),
+                           [this](const std::unique_ptr<Node>& n) { return n.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    parent->retired_.erase(it);
+    retired_flag_ = false;
+    parent->insertChild(std::move(self), zOrder_);
+}
+
 Action* Node::runAction(ActionPtr action) {
     if (!action) return nullptr;
+    wake();
     action->start(this);
     actions_.push_back(std::move(action));
     return actions_.back().get();
@@ -87,6 +118,7 @@ void Node::stopActionByTag(int tag) {
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay) {
+    wake();
     timers_.push_back({frame_clock::now() + delay, frame_clock::nextSequence(), delay, std::move(fn)});
 }
 
@@ -99,6 +131,7 @@ void Node::takeDueTimers(double now, std::vector<Timer>& out) {
 }
 
 void Node::adoptListener(std::unique_ptr<EventListener> listener) {
+    wake();
     listener->target_ = this;
     listeners_.push_back(std::move(listener));
 }

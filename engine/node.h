@@ -38,6 +38,9 @@ public:
     }
     // Children in drawing order (bottom first).
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    // Children that have retired: inert for good (see isInert), owned here but no
+    // longer visited by the frame loop, so they cost nothing per frame.
+    const std::vector<std::unique_ptr<Node>>& retiredChildren() const { return retired_; }
     Node* parent() const { return parent_; }
     int localZOrder() const { return zOrder_; }
 
@@ -107,6 +110,11 @@ public:
     virtual void draw(DrawList& list, const Affine& toWorld) const;
     // Whether this node still changes on its own (running actions or animation).
     virtual bool isAnimating() const { return !actions_.empty(); }
+    // Whether this node can never change or draw again by itself (a finished effect).
+    virtual bool isInert() const { return false; }
+    // Moves inert children with nothing of their own (no children, actions, timers or
+    // listeners) to the retired list. A retired node given new work comes back.
+    void retireInertChildren();
 
     struct Timer {
         double due;
@@ -120,9 +128,12 @@ public:
 private:
     void insertChild(std::unique_ptr<Node> child, int zOrder);
     void adoptListener(std::unique_ptr<EventListener> listener);
+    bool canRetire() const;
+    void wake();
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Node>> retired_;
     std::vector<ActionPtr> actions_;
     std::vector<Timer> timers_;
     std::vector<std::unique_ptr<EventListener>> listeners_;
@@ -132,6 +143,7 @@ private:
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     int zOrder_ = 0;
+    bool retired_flag_ = false;
     bool visible_ = true;
     std::uint8_t opacity_ = 255;
 };

@@ -137,6 +137,7 @@ void ParticleSystem::update(float dt) {
     } else if (particles_.empty()) {
         finished_ = true;
         std::vector<Particle>().swap(particles_);
+        config_.reset();
     }
 }
 

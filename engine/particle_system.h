@@ -10,8 +10,8 @@
 //   startColor, endColor, startColorVariance, endColorVariance  ("r g b a", 0..1)
 //   additive (true/false: additive blending)
 // Particles live in the system's own space. A finished system (its emission over and
-// its last particle dead) frees its particles and costs nothing per frame; the node
-// stays where it was added. Effects draw from a generator of their own, so they never
+// its last particle dead) frees its particles and is inert: its parent keeps it among
+// its retired children, where the frame loop no longer visits it. Effects draw from a generator of their own, so they never
 // consume the game's random values.
 #pragma once
 
@@ -57,6 +57,7 @@ public:
     void update(float dt) override;
     void draw(DrawList& list, const Affine& toWorld) const override;
     bool isAnimating() const override { return !finished_ || Node::isAnimating(); }
+    bool isInert() const override { return finished_; }
 
 private:
     struct Particle {

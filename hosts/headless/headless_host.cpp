@@ -225,6 +225,7 @@ void dumpNode(const engine::Node& node, HeadlessHost& host) {
         host.record(format("particles %s %.1f %.1f", particles->file().c_str(), p.x, p.y));
     }
     for (const auto& child : node.children()) dumpNode(*child, host);
+    for (const auto& child : node.retiredChildren()) dumpNode(*child, host);
 }
 }  // namespace
 

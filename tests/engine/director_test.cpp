@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/director.h"
+#include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 
@@ -159,4 +160,26 @@ TEST_F(Fixture, AReplacementAskedForDuringAFadeFollowsWithItsOwnFade) {
     frames(1);
     EXPECT_EQ(director.runningScene()->children().front().get(), third);
     EXPECT_EQ(alive, 1);
+}
+
+TEST_F(Fixture, FinishedEffectsRetireFromTheFrameLoopYetStayInTheScene) {
+    int alive = 0;
+    Probe* probe = nullptr;
+    director.runWithScene(sceneWith(&alive, &probe));
+    ParticleSystem* first = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        auto* burst = probe->addChild(ParticleSystem::create("Complete_Part.plist"), 100);
+        if (!first) first = burst;
+        frames(60 * 6);
+    }
+    EXPECT_TRUE(probe->children().empty());
+    ASSERT_EQ(probe->retiredChildren().size(), 3u);
+    EXPECT_EQ(probe->retiredChildren().front().get(), first);
+    EXPECT_TRUE(director.isIdle());
+
+    first->runAction(MoveTo::create(0.5f, {10, 10}));  // given work again, it comes back
+    ASSERT_EQ(probe->children().size(), 1u);
+    frames(30);
+    EXPECT_EQ(first->position(), Vec2(10, 10));
+    EXPECT_EQ(probe->retiredChildren().size(), 3u);  // and retires once more
 }
