@@ -37,13 +37,45 @@ Rect transformRect(const Affine& t, const Rect& r) {
 
 EventListener::~EventListener() = default;
 
+struct Node::Extras {
+    std::vector<std::unique_ptr<Node>> retired;
+    std::vector<ActionPtr> actions;
+    std::vector<Timer> timers;
+    std::vector<std::unique_ptr<EventListener>> listeners;
+    std::string name;
+};
+
+namespace {
+const std::vector<std::unique_ptr<Node>> kNoNodes;
+const std::vector<std::unique_ptr<EventListener>> kNoListeners;
+const std::string kNoName;
+}  // namespace
+
 Node::Node() = default;
 
 Node::~Node() {
     // Children first, while their parent is still whole.
     children_.clear();
-    retired_.clear();
+    if (extras_) extras_->retired.clear();
 }
+
+Node::Extras& Node::extras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
+const std::string& Node::name() const { return extras_ ? extras_->name : kNoName; }
+void Node::setName(std::string name) { extras().name = std::move(name); }
+void Node::stopAllActions() {
+    if (extras_) extras_->actions.clear();
+}
+size_t Node::runningActionCount() const { return extras_ ? extras_->actions.size() : 0; }
+size_t Node::pendingTimerCount() const { return extras_ ? extras_->timers.size() : 0; }
+const std::vector<std::unique_ptr<EventListener>>& Node::eventListeners() const {
+    return extras_ ? extras_->listeners : kNoListeners;
+}
+const std::vector<std::unique_ptr<Node>>& Node::retiredChildren() const { return extras_ ? extras_->retired : kNoNodes; }
+bool Node::isAnimating() const { return runningActionCount() > 0; }
 
 void Node::insertChild(std::unique_ptr<Node> child, int zOrder) {
     wake();
@@ -78,8 +110,9 @@ Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return nodeToWorldTransfo
 Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
 
 bool Node::canRetire() const {
-    return isInert() && children_.empty() && retired_.empty() && actions_.empty() && timers_.empty() &&
-           listeners_.empty();
+    if (!isInert() || !children_.empty()) return false;
+    return !extras_ || (extras_->retired.empty() && extras_->actions.empty() && extras_->timers.empty() &&
+                        extras_->listeners.empty());
 }
 
 void Node::retireInertChildren() {
@@ -89,7 +122,7 @@ void Node::retireInertChildren() {
             continue;
         }
         children_[i]->retired_flag_ = true;
-        retired_.push_back(std::move(children_[i]));
+        extras().retired.push_back(std::move(children_[i]));
         children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
@@ -97,10 +130,11 @@ void Node::retireInertChildren() {
 void Node::wake() {
     if (!retired_flag_ || !parent_) return;
     Node* parent = parent_;
-    auto it = std::find_if(parent->retired_.begin(), parent->retired_.end(),
+    auto& retired = parent->extras().retired;
+    auto it = std::find_if(retired.begin(), retired.end(),
                            [this](const std::unique_ptr<Node>& n) { return n.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
-    parent->retired_.erase(it);
+    retired.erase(it);
     retired_flag_ = false;
     parent->insertChild(std::move(self), zOrder_);
 }
@@ -109,46 +143,50 @@ Action* Node::runAction(ActionPtr action) {
     if (!action) return nullptr;
     wake();
     action->start(this);
-    actions_.push_back(std::move(action));
-    return actions_.back().get();
+    auto& actions = extras().actions;
+    actions.push_back(std::move(action));
+    return actions.back().get();
 }
 
 void Node::stopActionByTag(int tag) {
-    std::erase_if(actions_, [tag](const ActionPtr& a) { return a->tag() == tag; });
+    if (extras_) std::erase_if(extras_->actions, [tag](const ActionPtr& a) { return a->tag() == tag; });
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay) {
     wake();
-    timers_.push_back({frame_clock::now() + delay, frame_clock::nextSequence(), delay, std::move(fn)});
+    extras().timers.push_back({frame_clock::now() + delay, frame_clock::nextSequence(), delay, std::move(fn)});
 }
 
 void Node::takeDueTimers(double now, std::vector<Timer>& out) {
+    if (!extras_ || extras_->timers.empty()) return;
     constexpr double kEpsilon = 1e-6;
-    auto due = std::stable_partition(timers_.begin(), timers_.end(),
+    auto& timers = extras_->timers;
+    auto due = std::stable_partition(timers.begin(), timers.end(),
                                      [now](const Timer& t) { return t.due > now + kEpsilon; });
-    std::move(due, timers_.end(), std::back_inserter(out));
-    timers_.erase(due, timers_.end());
+    std::move(due, timers.end(), std::back_inserter(out));
+    timers.erase(due, timers.end());
 }
 
 void Node::adoptListener(std::unique_ptr<EventListener> listener) {
     wake();
     listener->target_ = this;
-    listeners_.push_back(std::move(listener));
+    extras().listeners.push_back(std::move(listener));
 }
 
 void Node::pauseEventListeners() {
-    for (auto& l : listeners_) l->paused_ = true;
+    for (auto& l : extras().listeners) l->paused_ = true;
 }
 
 void Node::resumeEventListeners() {
-    for (auto& l : listeners_) l->paused_ = false;
+    for (auto& l : extras().listeners) l->paused_ = false;
 }
 
 void Node::update(float dt) {
-    if (actions_.empty()) return;
+    if (!extras_ || extras_->actions.empty()) return;
+    auto& actions = extras_->actions;
     // Step by index: an action's step never adds or removes actions, but stay safe.
-    for (size_t i = 0; i < actions_.size(); ++i) actions_[i]->step(dt);
-    std::erase_if(actions_, [](const ActionPtr& a) { return a->isDone(); });
+    for (size_t i = 0; i < actions.size(); ++i) actions[i]->step(dt);
+    std::erase_if(actions, [](const ActionPtr& a) { return a->isDone(); });
 }
 
 void Node::draw(DrawList&, const Affine&) const {}

@@ -40,12 +40,12 @@ public:
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     // Children that have retired: inert for good (see isInert), owned here but no
     // longer visited by the frame loop, so they cost nothing per frame.
-    const std::vector<std::unique_ptr<Node>>& retiredChildren() const { return retired_; }
+    const std::vector<std::unique_ptr<Node>>& retiredChildren() const;
     Node* parent() const { return parent_; }
     int localZOrder() const { return zOrder_; }
 
-    const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& name() const;
+    void setName(std::string name);
 
     // ---- transform and look
     void setPosition(Vec2 p) { position_ = p; }
@@ -78,9 +78,9 @@ public:
 
     // ---- actions
     Action* runAction(ActionPtr action);
-    void stopAllActions() { actions_.clear(); }
+    void stopAllActions();
     void stopActionByTag(int tag);
-    size_t runningActionCount() const { return actions_.size(); }
+    size_t runningActionCount() const;
 
     // ---- one-shot timers: fn runs once, delay seconds from now, unless the node ends first.
     void scheduleOnce(std::function<void(float)> fn, float delay);
@@ -89,7 +89,7 @@ public:
         T* self = static_cast<T*>(this);
         scheduleOnce([self, method](float elapsed) { (self->*method)(elapsed); }, delay);
     }
-    size_t pendingTimerCount() const { return timers_.size(); }
+    size_t pendingTimerCount() const;
 
     // ---- events: listeners registered with this node as target.
     template <class L>
@@ -98,7 +98,7 @@ public:
         adoptListener(std::unique_ptr<EventListener>(std::move(listener)));
         return raw;
     }
-    const std::vector<std::unique_ptr<EventListener>>& eventListeners() const { return listeners_; }
+    const std::vector<std::unique_ptr<EventListener>>& eventListeners() const;
     // Pause or resume this node's own listeners, not its children's.
     void pauseEventListeners();
     void resumeEventListeners();
@@ -109,7 +109,7 @@ public:
     // Appends what this node itself draws, given its node-to-world transform.
     virtual void draw(DrawList& list, const Affine& toWorld) const;
     // Whether this node still changes on its own (running actions or animation).
-    virtual bool isAnimating() const { return !actions_.empty(); }
+    virtual bool isAnimating() const;
     // Whether this node can never change or draw again by itself (a finished effect).
     virtual bool isInert() const { return false; }
     // Moves inert children with nothing of their own (no children, actions, timers or
@@ -131,13 +131,14 @@ private:
     bool canRetire() const;
     void wake();
 
+    // What most nodes never have: allocated on first use, so that the many plain
+    // nodes of a scene stay small.
+    struct Extras;
+    Extras& extras();
+
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<Node>> retired_;
-    std::vector<ActionPtr> actions_;
-    std::vector<Timer> timers_;
-    std::vector<std::unique_ptr<EventListener>> listeners_;
-    std::string name_;
+    std::unique_ptr<Extras> extras_;
     Vec2 position_;
     Vec2 anchor_{0, 0};
     Size contentSize_;

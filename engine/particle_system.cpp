@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "engine/draw_list.h"
@@ -77,28 +79,21 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& fi
     return config;
 }
 
-std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) {
-    return std::make_unique<ParticleSystem>(file, ParticleConfig::load(file));
-}
+namespace {
 
-ParticleSystem::ParticleSystem(std::string file, std::shared_ptr<const ParticleConfig> config)
-    : file_(std::move(file)), config_(std::move(config)) {
-    setAnchorPoint({0.5f, 0.5f});
-    if (!config_) {
-        finished_ = true;
-        return;
-    }
-    texture_ = TextureCache::instance().get(config_->texture);
-}
+struct Particle {
+    Vec2 position, velocity;
+    float age, life, startSize, endSize, spin0, spin1;
+    float color0[4], color1[4];
+};
 
-float ParticleSystem::vary(float base, float variance) {
+float vary(float base, float variance) {
     if (variance == 0) return base;
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
     return base + variance * spread(effectsGenerator());
 }
 
-void ParticleSystem::emit() {
-    const ParticleConfig& c = *config_;
+Particle birth(const ParticleConfig& c) {
     Particle p{};
     p.position = {vary(0, c.positionVarianceX), vary(0, c.positionVarianceY)};
     double angle = vary(c.angle, c.angleVariance) * std::numbers::pi / 180.0;
@@ -113,37 +108,67 @@ void ParticleSystem::emit() {
         p.color0[i] = std::clamp(vary(c.startColor[i], c.startColorVariance[i]), 0.0f, 1.0f);
         p.color1[i] = std::clamp(vary(c.endColor[i], c.endColorVariance[i]), 0.0f, 1.0f);
     }
-    particles_.push_back(p);
+    return p;
 }
+
+const std::string* internedName(const std::string& file) {
+    static std::set<std::string> names;
+    return &*names.insert(file).first;
+}
+
+}  // namespace
+
+struct ParticleSystem::Emitter {
+    std::shared_ptr<const ParticleConfig> config;
+    std::vector<Particle> particles;
+    float elapsed = 0, emitDebt = 0;
+
+    // Advances the particles and emits new ones; false once the system is over.
+    bool step(float dt) {
+        const ParticleConfig& c = *config;
+        for (Particle& p : particles) {
+            p.age += dt;
+            p.velocity = p.velocity + Vec2{c.gravityX, c.gravityY} * dt;
+            p.position = p.position + p.velocity * dt;
+        }
+        std::erase_if(particles, [](const Particle& p) { return p.age >= p.life; });
+        elapsed += dt;
+        if (c.duration >= 0 && elapsed >= c.duration) return !particles.empty();
+        emitDebt += c.emissionRate * dt;
+        for (; emitDebt >= 1; emitDebt -= 1) {
+            if (static_cast<int>(particles.size()) < c.maxParticles) particles.push_back(birth(c));
+        }
+        return true;
+    }
+};
+
+std::unique_ptr<ParticleSystem> ParticleSystem::create(const std::string& file) {
+    return std::make_unique<ParticleSystem>(file, ParticleConfig::load(file));
+}
+
+ParticleSystem::ParticleSystem(std::string file, std::shared_ptr<const ParticleConfig> config)
+    : file_(internedName(file)) {
+    setAnchorPoint({0.5f, 0.5f});
+    if (!config) return;  // nothing to show: finished from the start
+    texture_ = TextureCache::instance().get(config->texture);
+    emitter_ = std::make_unique<Emitter>();
+    emitter_->config = std::move(config);
+}
+
+ParticleSystem::~ParticleSystem() = default;
+
+size_t ParticleSystem::particleCount() const { return emitter_ ? emitter_->particles.size() : 0; }
 
 void ParticleSystem::update(float dt) {
     Node::update(dt);
-    if (finished_) return;
-    const ParticleConfig& c = *config_;
-    for (Particle& p : particles_) {
-        p.age += dt;
-        p.velocity = p.velocity + Vec2{c.gravityX, c.gravityY} * dt;
-        p.position = p.position + p.velocity * dt;
-    }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
-    elapsed_ += dt;
-    bool emitting = c.duration < 0 || elapsed_ < c.duration;
-    if (emitting) {
-        emitDebt_ += c.emissionRate * dt;
-        while (emitDebt_ >= 1) {
-            emitDebt_ -= 1;
-            if (static_cast<int>(particles_.size()) < c.maxParticles) emit();
-        }
-    } else if (particles_.empty()) {
-        finished_ = true;
-        std::vector<Particle>().swap(particles_);
-        config_.reset();
-    }
+    if (emitter_ && !emitter_->step(dt)) emitter_.reset();
 }
 
 void ParticleSystem::draw(DrawList& list, const Affine& toWorld) const {
-    if (particles_.empty() || opacity() == 0) return;
-    for (const Particle& p : particles_) {
+    if (!emitter_ || opacity() == 0) return;
+    float w = texture_->size.width > 0 ? texture_->size.width : 1;
+    float h = texture_->size.height > 0 ? texture_->size.height : 1;
+    for (const Particle& p : emitter_->particles) {
         float t = p.age / p.life;
         float size = p.startSize + (p.endSize - p.startSize) * t;
         if (size <= 0) continue;
@@ -153,8 +178,6 @@ void ParticleSystem::draw(DrawList& list, const Affine& toWorld) const {
         };
         double spin = (p.spin0 + (p.spin1 - p.spin0) * t) * std::numbers::pi / 180.0;
         auto cosine = static_cast<float>(std::cos(spin)), sine = static_cast<float>(std::sin(spin));
-        float w = texture_->size.width > 0 ? texture_->size.width : 1;
-        float h = texture_->size.height > 0 ? texture_->size.height : 1;
         float sx = size / w, sy = size / h;
         // Centre the texture on the particle, rotate clockwise, scale to its size.
         Affine local{cosine * sx, -sine * sx, sine * sy, cosine * sy, p.position.x, p.position.y};
@@ -167,7 +190,7 @@ void ParticleSystem::draw(DrawList& list, const Affine& toWorld) const {
         item.size = {w, h};
         item.color = {channel(0), channel(1), channel(2),
                       static_cast<std::uint8_t>(channel(3) * opacity() / 255)};
-        item.additive = config_->additive;
+        item.additive = emitter_->config->additive;
         list.add(std::move(item));
     }
 }

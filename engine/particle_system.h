@@ -16,7 +16,6 @@
 #pragma once
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -49,31 +48,25 @@ public:
     static std::unique_ptr<ParticleSystem> create(const std::string& file);
     ParticleSystem(std::string file, std::shared_ptr<const ParticleConfig> config);
 
-    const std::string& file() const { return file_; }
-    bool isFinished() const { return finished_; }
-    size_t particleCount() const { return particles_.size(); }
-    size_t particleCapacity() const { return particles_.capacity(); }
+    ~ParticleSystem() override;
+
+    const std::string& file() const { return *file_; }
+    bool isFinished() const { return !emitter_; }
+    size_t particleCount() const;
 
     void update(float dt) override;
     void draw(DrawList& list, const Affine& toWorld) const override;
-    bool isAnimating() const override { return !finished_ || Node::isAnimating(); }
-    bool isInert() const override { return finished_; }
+    bool isAnimating() const override { return emitter_ || Node::isAnimating(); }
+    bool isInert() const override { return !emitter_; }
 
 private:
-    struct Particle {
-        Vec2 position, velocity;
-        float age, life, startSize, endSize, spin0, spin1;
-        float color0[4], color1[4];
-    };
-    void emit();
-    float vary(float base, float variance);
+    // Everything a running system needs; freed when it finishes, so that the
+    // finished systems a scene keeps cost little memory.
+    struct Emitter;
 
-    std::string file_;
-    std::shared_ptr<const ParticleConfig> config_;
+    const std::string* file_;  // shared by every system of the file
     const Texture* texture_ = nullptr;
-    std::vector<Particle> particles_;
-    float elapsed_ = 0, emitDebt_ = 0;
-    bool finished_ = false;
+    std::unique_ptr<Emitter> emitter_;
 };
 
 }  // namespace engine

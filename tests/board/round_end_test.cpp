@@ -19,9 +19,12 @@ protected:
     void playerOneWins() { tapCells({1, 4, 2, 5, 3}); }
 
     std::vector<const engine::ParticleSystem*> celebrations() const {
+        // Finished ones have retired from the frame loop; they are the older ones.
         std::vector<const engine::ParticleSystem*> found;
-        for (const auto& child : board().children()) {
-            if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(child.get())) found.push_back(particles);
+        for (const auto* list : {&board().retiredChildren(), &board().children()}) {
+            for (const auto& child : *list) {
+                if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(child.get())) found.push_back(particles);
+            }
         }
         return found;
     }
@@ -134,10 +137,12 @@ TEST_F(RoundEnd, CelebrationsPileUpAndAFinishedOneHoldsNoParticles) {
     EXPECT_EQ(record().celebration, piled.back());
     EXPECT_GT(piled.back()->particleCount(), 0u);
     advanceTo(8.0);
+    ASSERT_EQ(celebrations().size(), 2u);
     for (const auto* particles : celebrations()) {
         EXPECT_TRUE(particles->isFinished());
-        EXPECT_EQ(particles->particleCapacity(), 0u);
+        EXPECT_EQ(particles->particleCount(), 0u);
     }
+    EXPECT_EQ(board().retiredChildren().size(), 2u);  // no longer visited frame by frame
 }
 
 }  // namespace

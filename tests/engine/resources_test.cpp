@@ -70,7 +70,7 @@ TEST_F(Assets, FinishedEffectFreesItsParticlesAndNeverTouchesTheGamesRandomDraws
     EXPECT_GT(burst->particleCount(), 0u);
     for (int i = 0; i < 60 * 10; ++i) burst->update(1.0f / 60);
     EXPECT_TRUE(burst->isFinished());
-    EXPECT_EQ(burst->particleCapacity(), 0u);
+    EXPECT_EQ(burst->particleCount(), 0u);
     EXPECT_FALSE(burst->isAnimating());
     EXPECT_EQ(draws, 0);
     setRandomSource(nullptr);
