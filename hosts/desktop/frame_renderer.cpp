@@ -45,7 +45,7 @@ void FrameRenderer::addImage(const engine::DrawItem& item) {
     if (!texture) return;
     float w = item.size.width, h = item.size.height;
     addQuad(texture, item.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, item.transform,
-            {{0, 0}, {w, 0}, {w, h}, {0, h}}, item.color);
+            {{0, h}, {w, h}, {w, 0}, {0, 0}}, item.color);
 }
 
 // The text at its natural size, against the top left corner of the item's rectangle.
@@ -56,21 +56,29 @@ void FrameRenderer::addText(const engine::DrawItem& item) {
     if (!text.texture) return;
     float w = static_cast<float>(text.width) / pixelsPerUnit, h = static_cast<float>(text.height) / pixelsPerUnit;
     float top = item.size.height;
-    addQuad(text.texture, SDL_BLENDMODE_BLEND, item.transform, {{0, top - h}, {w, top - h}, {w, top}, {0, top}},
+    addQuad(text.texture, SDL_BLENDMODE_BLEND, item.transform, {{0, top}, {w, top}, {w, top - h}, {0, top - h}},
             item.color);
 }
 
+// A fill covers the visible area (the whole view).
 void FrameRenderer::addFill(const engine::DrawItem& item) {
-    // A fill covers the whole output: in design units, whatever lies around the view.
-    engine::Vec2 low = view_->viewToDesign(fit_.toView({0, output_.height}));
-    engine::Vec2 high = view_->viewToDesign(fit_.toView({output_.width, 0}));
-    addQuad(nullptr, SDL_BLENDMODE_BLEND, {}, {low, {high.x, low.y}, high, {low.x, high.y}}, item.color);
+    float w = item.size.width, h = item.size.height;
+    addQuad(nullptr, SDL_BLENDMODE_BLEND, {}, {{0, h}, {w, h}, {w, 0}, {0, 0}}, item.color);
 }
 
 SDL_FPoint FrameRenderer::toOutput(engine::Vec2 design) const {
     engine::Vec2 out = fit_.toWindow(view_->designToView(design));
     return {out.x, out.y};
 }
+
+namespace {
+
+// Whether the picture's rows run up or down the screen: its top edge is vertical.
+bool quarterTurned(SDL_FPoint topLeft, SDL_FPoint topRight) {
+    return std::abs(topRight.x - topLeft.x) < 1e-4f * std::abs(topRight.y - topLeft.y);
+}
+
+}  // namespace
 
 void FrameRenderer::addQuad(SDL_Texture* texture, SDL_BlendMode blend, const engine::Affine& transform,
                             const Corners& corners, engine::Color4B color) {
@@ -79,12 +87,21 @@ void FrameRenderer::addQuad(SDL_Texture* texture, SDL_BlendMode blend, const eng
     batchBlend_ = blend;
     SDL_Color tint{color.r, color.g, color.b, color.a};
     int first = static_cast<int>(vertices_.size());
-    // Local y points up, a picture's rows go down: the bottom edge takes the last row.
-    vertices_.push_back({toOutput(transform.apply(corners.bottomLeft)), tint, {0, 1}});
-    vertices_.push_back({toOutput(transform.apply(corners.bottomRight)), tint, {1, 1}});
-    vertices_.push_back({toOutput(transform.apply(corners.topRight)), tint, {1, 0}});
+    // Local y points up, a picture's rows go down: the top edge takes the first row.
     vertices_.push_back({toOutput(transform.apply(corners.topLeft)), tint, {0, 0}});
-    for (int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + corner);
+    vertices_.push_back({toOutput(transform.apply(corners.topRight)), tint, {1, 0}});
+    vertices_.push_back({toOutput(transform.apply(corners.bottomRight)), tint, {1, 1}});
+    vertices_.push_back({toOutput(transform.apply(corners.bottomLeft)), tint, {0, 1}});
+    if (!quarterTurned(vertices_[first].position, vertices_[first + 1].position)) {
+        for (int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(first + corner);
+        return;
+    }
+    // SDL 2.26's software renderer copies a quad that lines up with the screen's axes as
+    // a rectangle, and a rectangle copy cannot turn a picture by a quarter: such a quad
+    // goes out as four triangles around its centre, which it draws as triangles.
+    SDL_FPoint a = vertices_[first].position, c = vertices_[first + 2].position;
+    vertices_.push_back({{(a.x + c.x) / 2, (a.y + c.y) / 2}, tint, {0.5f, 0.5f}});
+    for (int corner : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) indices_.push_back(first + corner);
 }
 
 void FrameRenderer::flush() {

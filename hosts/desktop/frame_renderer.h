@@ -37,7 +37,7 @@ public:
 
 private:
     struct Corners {
-        engine::Vec2 bottomLeft, bottomRight, topRight, topLeft;  // local design units
+        engine::Vec2 topLeft, topRight, bottomRight, bottomLeft;  // local design units, y up
     };
     void addItem(const engine::DrawItem& item);
     void addImage(const engine::DrawItem& item);

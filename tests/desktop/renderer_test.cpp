@@ -1,0 +1,256 @@
+// Drawing engine frames on an offscreen canvas: where a sprite's quarters land under
+// anchor, scale, rotation and opacity; tints and additive light; the view fitted into
+// a window of another shape; text inside its label; pictures decoded once; a particle
+// system drawn in one call.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/particle_system.h"
+#include "engine/resources.h"
+#include "engine/sprite.h"
+#include "engine/texture.h"
+#include "hosts/desktop/frame_renderer.h"
+#include "hosts/desktop/sdl_session.h"
+#include "picture.h"
+#include "test_paths.h"
+
+namespace desktop_test {
+namespace {
+
+using desktop::Canvas;
+using desktop::FrameRenderer;
+using desktop::SdlLibraries;
+using desktop::WindowFit;
+using engine::Vec2;
+
+const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255},
+    kBlack{0, 0, 0, 255};
+
+// A 40 x 40 picture: red top left, blue top right, green bottom left, white bottom right.
+void writeQuarters(const std::string& path) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    auto fill = [&](int x, int y, Rgba c) {
+        SDL_Rect rect{x, y, 20, 20};
+        SDL_FillRect(surface, &rect, SDL_MapRGBA(surface->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
+                                                 static_cast<Uint8>(c.b), 255));
+    };
+    fill(0, 0, kRed);
+    fill(20, 0, kBlue);
+    fill(0, 20, kGreen);
+    fill(20, 20, kWhite);
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+}
+
+class RendererTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = testing::TempDir() + "renderer_test_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        writeQuarters(folder_ + "/quarters.png");
+        std::filesystem::copy_file(std::string(kResourceDir) + "/arial.ttf", folder_ + "/arial.ttf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        engine::setResourceRoot(folder_);
+        engine::TextureCache::instance().clear();
+        useView({200, 200}, {200, 200});
+    }
+    void TearDown() override {
+        engine::Director::instance().reset();
+        engine::TextureCache::instance().clear();
+    }
+
+    // A view of the given pixels with a design height of 200 units, on a canvas.
+    void useView(engine::Size view, engine::Size canvas) {
+        auto glView = std::make_unique<engine::GLView>("test", view);
+        glView->setDesignResolutionSize(200, 200, engine::ResolutionPolicy::FixedHeight);
+        engine::Director::instance().setOpenGLView(std::move(glView));
+        renderer_.reset();
+        canvas_ = Canvas::create(canvas);
+        ASSERT_TRUE(canvas_);
+        renderer_ = std::make_unique<FrameRenderer>(canvas_->renderer());
+    }
+
+    Picture draw(const engine::DrawList& list) {
+        renderer_->draw(list, *engine::Director::instance().getOpenGLView());
+        return Picture::of(canvas_->surface());
+    }
+    Picture draw(const engine::Node& root) {
+        engine::DrawList list;
+        engine::collectDrawList(root, list);
+        return draw(list);
+    }
+
+    SdlLibraries sdl_{0};
+    std::string folder_;
+    std::unique_ptr<Canvas> canvas_;
+    std::unique_ptr<FrameRenderer> renderer_;
+};
+
+struct Placed {
+    const char* name;
+    Vec2 anchor;
+    float scaleX, scaleY, rotation;
+    // Where each quarter's middle lands, in view pixels (y down).
+    Vec2 red, blue, green, white;
+};
+
+TEST_F(RendererTest, SpriteQuartersLandWhereTheTransformPutsThem) {
+    const Placed cases[] = {
+        {"plain", {0.5f, 0.5f}, 1, 1, 0, {90, 90}, {110, 90}, {90, 110}, {110, 110}},
+        {"clockwise quarter turn", {0.5f, 0.5f}, 1, 1, 90, {110, 90}, {110, 110}, {90, 90}, {90, 110}},
+        {"half turn", {0.5f, 0.5f}, 1, 1, 180, {110, 110}, {90, 110}, {110, 90}, {90, 90}},
+        {"three quarter turn", {0.5f, 0.5f}, 1, 1, 270, {90, 110}, {90, 90}, {110, 110}, {110, 90}},
+        {"an eighth of a turn", {0.5f, 0.5f}, 1, 1, 45, {100, 86}, {114, 100}, {86, 100}, {100, 114}},
+        {"stretched across", {0.5f, 0.5f}, 2, 1, 0, {80, 90}, {120, 90}, {80, 110}, {120, 110}},
+        {"mirrored", {0.5f, 0.5f}, -1, 1, 0, {110, 90}, {90, 90}, {110, 110}, {90, 110}},
+        {"upside down", {0.5f, 0.5f}, 1, -1, 0, {90, 110}, {110, 110}, {90, 90}, {110, 90}},
+        {"mirrored and quarter turned", {0.5f, 0.5f}, -1, 1, 90, {110, 110}, {110, 90}, {90, 110}, {90, 90}},
+        {"anchored bottom left", {0, 0}, 1, 1, 0, {110, 70}, {130, 70}, {110, 90}, {130, 90}},
+    };
+    for (const Placed& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sprite = engine::Sprite::create("quarters.png");
+        sprite->setAnchorPoint(c.anchor);
+        sprite->setPosition(100, 100);
+        sprite->setScale(c.scaleX, c.scaleY);
+        sprite->setRotation(c.rotation);
+        Picture picture = draw(*sprite);
+        for (auto [where, colour] : {std::pair{c.red, kRed}, {c.blue, kBlue}, {c.green, kGreen}, {c.white, kWhite}}) {
+            EXPECT_LE(picture.distance(static_cast<int>(where.x), static_cast<int>(where.y), colour), 2)
+                << "at " << where.x << "," << where.y;
+        }
+        EXPECT_EQ(picture.distance(40, 40, kBlack), 0);
+    }
+}
+
+TEST_F(RendererTest, OpacityAndTintMultiplyThePicture) {
+    auto sprite = engine::Sprite::create("quarters.png");
+    sprite->setPosition(100, 100);
+    sprite->setOpacity(128);
+    Picture picture = draw(*sprite);
+    EXPECT_LE(picture.distance(90, 90, {128, 0, 0, 255}), 2);
+    EXPECT_LE(picture.distance(110, 110, {128, 128, 128, 255}), 2);
+}
+
+// The quarters picture over design (80..120, 80..120), tinted.
+engine::DrawItem tintedQuarters(engine::Color4B tint, bool additive) {
+    engine::DrawItem item;
+    item.texture = engine::TextureCache::instance().get("quarters.png");
+    item.size = {40, 40};
+    item.transform = {1, 0, 0, 1, 80, 80};
+    item.color = tint;
+    item.additive = additive;
+    return item;
+}
+
+TEST_F(RendererTest, AdditiveItemsAddTheirLightToWhatIsBelow) {
+    for (bool additive : {false, true}) {
+        engine::DrawList list;
+        list.add(tintedQuarters({255, 0, 0, 255}, false));
+        list.add(tintedQuarters({0, 0, 255, 255}, additive));
+        Picture picture = draw(list);
+        // The white quarter, red below and blue on top.
+        Rgba expected = additive ? Rgba{255, 0, 255, 255} : Rgba{0, 0, 255, 255};
+        EXPECT_LE(picture.distance(110, 110, expected), 2) << (additive ? "additive" : "blended");
+    }
+}
+
+TEST_F(RendererTest, ViewIsFittedUniformlyWithBlackBarsAroundIt) {
+    useView({100, 200}, {300, 200});  // a tall view in a wide window: bars left and right
+    auto sprite = engine::Sprite::create("quarters.png");
+    sprite->setPosition(50, 100);
+    sprite->setScale(20);  // far larger than the view: it is cut at the view's edges
+    Picture picture = draw(*sprite);
+    EXPECT_LE(picture.distance(101, 10, kRed), 2);
+    EXPECT_EQ(picture.distance(99, 10, kBlack), 0);
+    EXPECT_EQ(picture.distance(201, 190, kBlack), 0);
+    EXPECT_LE(picture.distance(199, 190, kWhite), 2);
+
+    engine::DrawList fill;
+    engine::DrawItem item;
+    item.kind = engine::DrawItem::Kind::Fill;
+    item.size = engine::Director::instance().getVisibleSize();
+    item.color = {255, 255, 255, 255};
+    fill.add(item);
+    Picture filled = draw(fill);
+    for (int x : {100, 150, 199}) EXPECT_LE(filled.distance(x, 100, kWhite), 1) << x;
+    for (int x : {0, 99, 200, 299}) EXPECT_EQ(filled.distance(x, 100, kBlack), 0) << x;
+}
+
+TEST_F(RendererTest, TextIsDrawnInsideItsLabel) {
+    auto label = engine::Label::createWithTTF("88", "arial.ttf", 40);
+    label->setPosition(100, 100);
+    engine::Rect box = label->boundingBox();
+    Picture picture = draw(*label);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            if (picture.at(x, y).r < 128) continue;
+            Vec2 design{static_cast<float>(x), 200.0f - static_cast<float>(y)};
+            bool near = design.x >= box.minX() - 2 && design.x <= box.maxX() + 2 && design.y >= box.minY() - 2 &&
+                        design.y <= box.maxY() + 2;
+            ++(near ? inside : outside);
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RendererTest, PicturesAreDecodedOnceAndOutliveNoRenderer) {
+    EXPECT_EQ(renderer_->preload(folder_), 1);
+    auto first = engine::Sprite::create("quarters.png");
+    first->setPosition(100, 100);
+    auto second = engine::Sprite::create("quarters.png");
+    SDL_Texture* shared = renderer_->textures().get(*first->texture());
+    EXPECT_EQ(renderer_->textures().get(*second->texture()), shared);
+    draw(*first);
+    EXPECT_EQ(renderer_->textures().decodedCount(), 1u);
+
+    // A later renderer decodes its own copy instead of using the first one's freed picture.
+    useView({200, 200}, {200, 200});
+    Picture picture = draw(*first);
+    EXPECT_LE(picture.distance(90, 90, kRed), 2);
+}
+
+TEST_F(RendererTest, ParticleSystemIsOneBatch) {
+    engine::setResourceRoot(kResourceDir);
+    auto particles = engine::ParticleSystem::create("Complete_Part.plist");
+    particles->setPosition(100, 100);
+    for (int frame = 0; frame < 30; ++frame) particles->update(1.0f / 60);
+    ASSERT_GT(particles->particleCount(), 20u);
+    draw(*particles);
+    EXPECT_EQ(renderer_->lastBatchCount(), 1);
+}
+
+TEST(WindowFitTest, ScalesUniformlyCentresAndMapsBack) {
+    struct Case {
+        engine::Size view, window;
+        float scale;
+        Vec2 offset;
+    };
+    const Case cases[] = {
+        {{540, 960}, {540, 960}, 1, {0, 0}},
+        {{540, 960}, {1080, 1920}, 2, {0, 0}},
+        {{540, 960}, {1000, 960}, 1, {230, 0}},
+        {{540, 960}, {540, 1160}, 1, {0, 100}},
+        {{1080, 1920}, {540, 480}, 0.25f, {135, 0}},
+    };
+    for (const Case& c : cases) {
+        WindowFit fit = WindowFit::of(c.view, c.window);
+        EXPECT_FLOAT_EQ(fit.scale, c.scale);
+        EXPECT_FLOAT_EQ(fit.offset.x, c.offset.x);
+        EXPECT_FLOAT_EQ(fit.offset.y, c.offset.y);
+        Vec2 back = fit.toView(fit.toWindow({123, 456}));
+        EXPECT_NEAR(back.x, 123, 1e-3);
+        EXPECT_NEAR(back.y, 456, 1e-3);
+    }
+}
+
+}  // namespace
+}  // namespace desktop_test

@@ -1,0 +1,10 @@
+// Where the desktop tests find the program and the assets (set by the build).
+#pragma once
+
+namespace desktop_test {
+inline constexpr const char* kNoughtsProgram = NOUGHTS_PROGRAM;
+inline constexpr const char* kResourceDir = NOUGHTS_RESOURCE_DIR;
+#ifdef WINDOW_SESSION
+inline constexpr const char* kWindowSession = WINDOW_SESSION;
+#endif
+}  // namespace desktop_test

@@ -1,0 +1,73 @@
+// The game in a real window on a virtual X display (Xvfb): it opens, takes mouse
+// clicks and a key press sent by xdotool, and its window's screenshots show the main
+// menu, the board, a mark in the clicked cell and the main menu again after the back
+// key; closing it ends it cleanly with the store on disk. Skipped without xvfb-run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "picture.h"
+#include "test_paths.h"
+
+namespace desktop_test {
+namespace {
+
+bool installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The share of an asset shown at a layout point on a window screenshot of any size.
+double shown(const std::string& shotFile, const std::string& asset, double x, double y) {
+    auto shot = Picture::load(shotFile);
+    auto picture = Picture::load(std::string(kResourceDir) + "/" + asset);
+    if (!shot || !picture) return 0;
+    double sx = shot->width() / 768.0, sy = shot->height() / 1024.0;
+    return shownShare(*shot, *picture, {x * sx, (1024 - y) * sy, sx, sy});
+}
+
+double bestMark(const std::string& shotFile, double x, double y) {
+    double best = 0;
+    for (const char* mark : {"Player1_1.png", "Player1_2.png", "Player1_3.png", "Player1_4.png"}) {
+        best = std::max(best, shown(shotFile, mark, x, y));
+    }
+    return best;
+}
+
+TEST(WindowTest, PlaysWithMouseAndBackKeyAndClosesCleanly) {
+    for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
+        if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    std::string dir = testing::TempDir() + "window_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(kWindowSession) + " " +
+                          kNoughtsProgram + " " + dir;
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/session.log");
+
+    EXPECT_GE(shown(dir + "/menu.png", "player_2_btn.png", 384, 300), 0.8);
+    EXPECT_GE(shown(dir + "/board.png", "PS_Board.png", 384, 512), 0.8);
+    EXPECT_LT(bestMark(dir + "/board.png", 184, 312), 0.3);
+    EXPECT_GE(bestMark(dir + "/mark.png", 184, 312), 0.7);
+    EXPECT_GE(shown(dir + "/back.png", "mainscreen_title.png", 384, 750), 0.8);
+    EXPECT_LT(shown(dir + "/back.png", "BACK_BTN.png", 60, 880), 0.3);  // the board's back button is gone
+
+    EXPECT_EQ(readFile(dir + "/status"), "0\n");
+    EXPECT_NE(readFile(dir + "/store.txt").find("ONE_TIME_LOAD_KEY 1"), std::string::npos);
+    std::string log = readFile(dir + "/stderr.txt");
+    EXPECT_NE(log.find("I/desktop: first frame presented"), std::string::npos) << log;
+    EXPECT_NE(log.find("D/engine: X==>"), std::string::npos) << log;  // the board heard the click
+}
+
+}  // namespace
+}  // namespace desktop_test
