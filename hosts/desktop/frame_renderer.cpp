@@ -9,6 +9,35 @@ namespace desktop {
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer), texts_(renderer) {}
 
+int FrameRenderer::preload(const std::string& folder) {
+    int decoded = textures_.preload(folder);
+    warmUp();
+    return decoded;
+}
+
+// Each picture as a one-pixel quad in both blend modes, and a fill; the reading back
+// waits until the driver has done the work; then the output is cleared.
+void FrameRenderer::warmUp() {
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex quad[4] = {{{0, 0}, white, {0, 0}}, {{1, 0}, white, {1, 0}}, {{1, 1}, white, {1, 1}},
+                                {{0, 1}, white, {0, 1}}};
+    const int corners[6] = {0, 1, 2, 0, 2, 3};
+    auto drawQuad = [&](SDL_Texture* texture) { SDL_RenderGeometry(renderer_, texture, quad, 4, corners, 6); };
+    textures_.forEachDecoded([&](SDL_Texture* texture) {
+        for (SDL_BlendMode blend : {SDL_BLENDMODE_ADD, SDL_BLENDMODE_BLEND}) {
+            SDL_SetTextureBlendMode(texture, blend);
+            drawQuad(texture);
+        }
+    });
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    drawQuad(nullptr);
+    Uint32 pixel = 0;
+    SDL_Rect corner{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
 void FrameRenderer::draw(const engine::DrawList& list, const engine::GLView& view) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -32,6 +61,8 @@ void FrameRenderer::draw(const engine::DrawList& list, const engine::GLView& vie
 
 void FrameRenderer::addItem(const engine::DrawItem& item) {
     using Kind = engine::DrawItem::Kind;
+    item_ = &item;
+    textPixelSize_ = 0;
     switch (item.kind) {
         case Kind::Image: return addImage(item);
         case Kind::Text: return addText(item);
@@ -53,6 +84,7 @@ void FrameRenderer::addText(const engine::DrawItem& item) {
     float pixelsPerUnit = view_->scale() * fit_.scale;
     int pixelSize = std::max(1, static_cast<int>(std::lround(item.fontSize * pixelsPerUnit)));
     RenderedText text = texts_.get(item.text, item.fontFile, pixelSize);
+    textPixelSize_ = pixelSize;
     if (!text.texture) return;
     float w = static_cast<float>(text.width) / pixelsPerUnit, h = static_cast<float>(text.height) / pixelsPerUnit;
     float top = item.size.height;
@@ -83,6 +115,10 @@ bool quarterTurned(SDL_FPoint topLeft, SDL_FPoint topRight) {
 void FrameRenderer::addQuad(SDL_Texture* texture, SDL_BlendMode blend, const engine::Affine& transform,
                             const Corners& corners, engine::Color4B color) {
     if (texture != batchTexture_ || blend != batchBlend_) flush();
+    if (indices_.empty()) {
+        batchItem_ = item_;
+        batchTextPixelSize_ = textPixelSize_;
+    }
     batchTexture_ = texture;
     batchBlend_ = blend;
     SDL_Color tint{color.r, color.g, color.b, color.a};
@@ -110,6 +146,7 @@ void FrameRenderer::flush() {
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     ++batches_;
+    if (observer_) observer_({batchTexture_, batchBlend_, *batchItem_, batchTextPixelSize_, vertices_, indices_});
     vertices_.clear();
     indices_.clear();
 }

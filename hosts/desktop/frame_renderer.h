@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -24,8 +25,10 @@ class FrameRenderer {
 public:
     explicit FrameRenderer(SDL_Renderer* renderer);
 
-    // Decodes every picture of the folder before the first frame.
-    int preload(const std::string& folder) { return textures_.preload(folder); }
+    // Decodes every picture of the folder before the first frame, and draws each once
+    // out of sight: a graphics driver that prepares a texture or a blend on first use
+    // does it now, not in the middle of a fade. Returns how many were decoded.
+    int preload(const std::string& folder);
     // Clears the output and draws the list; the view's frame size is fitted into the output.
     void draw(const engine::DrawList& list, const engine::GLView& view);
     // Where the view lies in the output of the last draw.
@@ -34,6 +37,18 @@ public:
     TextureStore& textures() { return textures_; }
     // SDL calls the last draw made (one per batch).
     int lastBatchCount() const { return batches_; }
+
+    // One SDL call as it is made, for tools that replay the same drawing elsewhere:
+    // the first item of the batch (and the pixel size its text was rendered at).
+    struct Batch {
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        const engine::DrawItem& firstItem;
+        int textPixelSize;
+        const std::vector<SDL_Vertex>& vertices;
+        const std::vector<int>& indices;
+    };
+    void setBatchObserver(std::function<void(const Batch&)> observer) { observer_ = std::move(observer); }
 
 private:
     struct Corners {
@@ -46,6 +61,7 @@ private:
     void addQuad(SDL_Texture* texture, SDL_BlendMode blend, const engine::Affine& transform, const Corners& corners,
                  engine::Color4B color);
     void flush();
+    void warmUp();
     SDL_FPoint toOutput(engine::Vec2 design) const;
 
     SDL_Renderer* renderer_;
@@ -59,6 +75,11 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     int batches_ = 0;
+    const engine::DrawItem* item_ = nullptr;  // the item being added
+    int textPixelSize_ = 0;                   // and its text's pixel size
+    const engine::DrawItem* batchItem_ = nullptr;
+    int batchTextPixelSize_ = 0;
+    std::function<void(const Batch&)> observer_;
 };
 
 }  // namespace desktop

@@ -28,6 +28,12 @@ public:
     // The picture of an engine texture, decoded on first use; null when unreadable.
     SDL_Texture* get(const engine::Texture& texture);
     size_t decodedCount() const { return byFile_.size(); }
+    template <typename Visit>
+    void forEachDecoded(Visit visit) const {
+        for (const auto& [file, slot] : byFile_) {
+            if (slot->texture) visit(slot->texture);
+        }
+    }
 
     // What an engine texture remembers of its picture (its host data).
     struct Slot {
