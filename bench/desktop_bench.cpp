@@ -1,7 +1,8 @@
 // The desktop host's costs, side by side in one run:
 //   BM_BusiestFrame     update and draw of the busiest moment of a board (1080 x 1920:
 //                       the round end panel coming in, the celebration running, ten
-//                       finished celebrations in the scene), on SDL's software renderer;
+//                       finished celebrations in the scene), on SDL's software renderer
+//                       and on OpenGL;
 //   BM_PlainSdlFloor    a plain SDL program drawing the same textured quads with the same
 //                       textures, frame for frame: the floor for this renderer;
 //   BM_SceneChanges     the worst frame of a walk through three scene changes;
@@ -9,11 +10,12 @@
 //                       second of wall time, and the frames presented meanwhile;
 //   BM_StartToFirstFrame  the noughts program from process start to its first presented
 //                       frame, and its peak resident memory on the main menu.
-// The frame-cost ratio (busiest frame over floor, CPU time) is printed at the end.
+// The frame-cost ratio (busiest frame over floor) is printed at the end. Both count the
+// CPU time of the whole process: where OpenGL is Mesa's software rasteriser, its own
+// threads do the drawing, and a main thread that waits on them costs nothing meanwhile.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,9 +100,16 @@ public:
     Surface& operator=(const Surface&) = delete;
 
     SDL_Renderer* renderer() const { return renderer_; }
-    // Ends a frame as the play loop does (a window's picture goes to the screen).
+    // Ends a frame as the play loop does (a window's picture goes to the screen). A
+    // hidden window's swap never waits for the driver, which would queue frame after
+    // frame without bound: reading one pixel first waits until this frame is drawn,
+    // as a display's vertical sync would.
     void present() const {
-        if (window_) SDL_RenderPresent(renderer_);
+        if (!window_) return;
+        Uint32 pixel = 0;
+        SDL_Rect corner{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer_, &corner, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+        SDL_RenderPresent(renderer_);
     }
 
 private:
@@ -166,6 +175,13 @@ Stage& stage(Output output) {
     return *open;
 }
 
+// Whole busy seconds, so that the frame and its floor sample the same frames; three
+// runs, whose mean the ratio takes.
+template <int Seconds>
+void wholeBusySeconds(benchmark::internal::Benchmark* run) {
+    run->Iterations(Seconds * kWindowFrames)->Repetitions(3)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+}
+
 void BM_BusiestFrame(benchmark::State& state, Output output) {
     Stage& s = stage(output);
     s.toBusiestMoment();
@@ -179,9 +195,8 @@ void BM_BusiestFrame(benchmark::State& state, Output output) {
     }
     state.counters["sdl_calls_per_frame"] = s.renderer().lastBatchCount();
 }
-// Whole busy seconds, so that the frame and its floor sample the same frames.
-BENCHMARK_CAPTURE(BM_BusiestFrame, software, Output::Software)->Iterations(kWindowFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_BusiestFrame, opengl, Output::OpenGL)->Iterations(20 * kWindowFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BusiestFrame, software, Output::Software)->Apply(wholeBusySeconds<1>);
+BENCHMARK_CAPTURE(BM_BusiestFrame, opengl, Output::OpenGL)->Apply(wholeBusySeconds<20>);
 
 // The SDL calls of the busiest second, as the renderer made them.
 struct RecordedBatch {
@@ -237,8 +252,8 @@ void BM_PlainSdlFloor(benchmark::State& state, Output output) {
     }
     state.counters["sdl_calls_per_frame"] = static_cast<double>(frames.back().batches.size());
 }
-BENCHMARK_CAPTURE(BM_PlainSdlFloor, software, Output::Software)->Iterations(kWindowFrames)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PlainSdlFloor, opengl, Output::OpenGL)->Iterations(20 * kWindowFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainSdlFloor, software, Output::Software)->Apply(wholeBusySeconds<1>);
+BENCHMARK_CAPTURE(BM_PlainSdlFloor, opengl, Output::OpenGL)->Apply(wholeBusySeconds<20>);
 
 // Main menu -> level choice -> level 1 board -> level choice, each step waiting for
 // its fade to end: the worst frame (update and draw) while a fade runs, and the mean.
@@ -342,9 +357,19 @@ void BM_IdleBoard(benchmark::State& state) {
     std::remove(store.c_str());
 }
 
+// The peak resident memory of a running process, in kB (its VmHWM). The child's own
+// figure: a spawned child's rusage also counts the parent it was cloned from.
+double peakResidentKb(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6));
+    }
+    return 0;
+}
+
 // The program itself: spawned with the dummy drivers, timed until it logs its first
-// presented frame; left on the menu for five seconds, then asked to end (SIGTERM is a
-// quit request to SDL); its peak resident memory comes from the kernel.
+// presented frame; left on the menu for five seconds, its peak resident memory read,
+// then asked to end (SIGTERM is a quit request to SDL).
 void BM_StartToFirstFrame(benchmark::State& state) {
     const std::string store = "/tmp/noughts-bench-start-" + std::to_string(getpid()) + ".txt";
     std::vector<std::string> words{NOUGHTS_PROGRAM, "--store", store};
@@ -377,14 +402,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         }
         firstFrame += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::this_thread::sleep_for(std::chrono::seconds(5));
+        peakKb = std::max(peakKb, peakResidentKb(child));
         kill(child, SIGTERM);
         while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
         }
         close(pipeFds[0]);
         int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        peakKb = std::max(peakKb, static_cast<double>(usage.ru_maxrss));
+        waitpid(child, &status, 0);
     }
     state.counters["first_frame_ms"] = firstFrame / static_cast<double>(state.iterations()) * 1000;
     state.counters["peak_rss_kb"] = peakKb;
@@ -396,7 +420,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) cpuPerIteration_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate) continue;
+            Mean& mean = cpuPerIteration_[run.run_name.function_name];
+            mean.sum += run.GetAdjustedCPUTime();
+            ++mean.runs;
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -404,13 +433,18 @@ public:
             auto ours = cpuPerIteration_.find(std::string("BM_BusiestFrame/") + output);
             auto floor = cpuPerIteration_.find(std::string("BM_PlainSdlFloor/") + output);
             if (ours == cpuPerIteration_.end() || floor == cpuPerIteration_.end()) continue;
-            std::printf("frame cost ratio, %s (busiest frame / plain SDL floor, CPU time): %.3f\n", output,
-                        ours->second / floor->second);
+            std::printf("frame cost ratio, %s (busiest frame / plain SDL floor, process CPU time): %.3f\n", output,
+                        ours->second.value() / floor->second.value());
         }
     }
 
 private:
-    std::map<std::string, double> cpuPerIteration_;
+    struct Mean {
+        double sum = 0;
+        int runs = 0;
+        double value() const { return sum / runs; }
+    };
+    std::map<std::string, Mean> cpuPerIteration_;  // over the repetitions
 };
 
 }  // namespace
@@ -422,6 +456,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    stages().clear();  // while SDL and the graphics driver are still loaded
     benchmark::Shutdown();
     return 0;
 }

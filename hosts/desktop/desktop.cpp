@@ -14,7 +14,8 @@ constexpr int kBadUsage = 2;
 int usage() {
     std::fprintf(stderr,
                  "usage: noughts [play] [--screen W H] [--store FILE]\n"
-                 "       noughts replay SCRIPT [--window] [--store FILE]\n"
+                 "       noughts replay SCRIPT [--store FILE] [--java-classpath DIR]\n"
+                 "       noughts replay SCRIPT --window [--store FILE]\n"
                  "       noughts shot SCRIPT OUT.png [--store FILE]\n");
     return kBadUsage;
 }
