@@ -4,17 +4,15 @@
 
 #include <string>
 
+#include "app/scene_helpers.h"
 #include "engine/label.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
 
 namespace {
 
-constexpr float kDesignWidth = 768;
-constexpr float kDesignHeight = 1024;
 constexpr DesignPoint kParked = {50000, 50000};  // far outside the screen
 constexpr std::uint8_t kFrameOpacity = 100;
-constexpr float kFirstCpuDelay = 0.5f;
 constexpr int kMarkStyles = 4;
 
 std::string markPicture(int side, int style) {
@@ -22,6 +20,8 @@ std::string markPicture(int side, int style) {
 }
 
 }  // namespace
+
+const char* BoardScene::turnPicture(int side) { return side == 1 ? "Turn_P1.png" : "Turn_P2.png"; }
 
 BoardScene::~BoardScene() = default;
 
@@ -32,8 +32,9 @@ bool BoardScene::init() {
     resetRoundState();
     listenForBackKey();
     visibleSize = engine::Director::instance().getVisibleSize();
-    designScaleX = visibleSize.width / kDesignWidth;
-    designScaleY = visibleSize.height / kDesignHeight;
+    const scenes::DesignScale scale = scenes::designScaleOf(visibleSize);
+    designScaleX = scale.x;
+    designScaleY = scale.y;
     addFixedPictures();
     addScoreLabels();
     addCellSprites();
@@ -74,7 +75,7 @@ void BoardScene::addFixedPictures() {
     backButton = addSprite("BACK_BTN.png", traits_.backButtonAt, 5);
     restartButton = addSprite("RESTART_BTN.png", {660, 870}, 5);
     boardSprite = addSprite("PS_Board.png", {384, 512}, 0);
-    turnIndicator = addSprite(traits_.firstTurn == 1 ? "Turn_P1.png" : "Turn_P2.png", {384, 850}, 0);
+    turnIndicator = addSprite(turnPicture(traits_.firstTurn), {384, 850}, 0);
     scorePanel = addSprite("Panel.png", {384, 0}, 0);
     scorePanel->setAnchorPoint({0.5f, 0});
 }
@@ -118,7 +119,7 @@ void BoardScene::addLineSprites() {
         lineSprites[k] = addSprite("Player_Line_" + std::to_string(k) + ".png", {0, 0}, 3);
         lineSprites[k]->setVisible(false);
     }
-    for (int k = 1; k <= 8; ++k) lineSprites[k]->setPosition(at(kLines[k].pictureAt));
+    for (int k = 1; k <= 8; ++k) lineSprites[k]->setPosition(at(linePictureAt(k)));
 }
 
 // The panel waits far off screen, invisible: backdrop transparent, the rest at scale 0.
@@ -129,14 +130,14 @@ void BoardScene::addRoundEndPanel() {
     completeFrame->setScale(0, 0);
     completeFrame->setOpacity(kFrameOpacity);
     completeStatus = addSprite("Complete_Status_1.png", kParked, 10);
-    completeStatus->setScale(designScaleX * 0, designScaleY * 0);
+    completeStatus->setScale(0, 0);
     startButton = addSprite("Start_BTN.png", kParked, 10);
-    startButton->setScale(designScaleX * 0, designScaleY * 0);
+    startButton->setScale(0, 0);
 }
 
 // The first round: player one opens the two-player board; the CPU opens the others
 // half a second after the build.
 void BoardScene::openFirstRound() {
     turn = traits_.firstTurn;
-    if (turn == 2 && traits_.cpuLevel) scheduleOnce(&BoardScene::GO_CPU_TURN, kFirstCpuDelay);
+    if (turn == 2 && traits_.cpuLevel) scheduleOnce(&BoardScene::GO_CPU_TURN, kCpuDelay);
 }

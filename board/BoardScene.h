@@ -46,26 +46,9 @@ public:
     void GO_CPU_TURN(float);
     void CPU_TURN();
 
-protected:
-    // The layer built and named after its class; null when its build fails.
-    template <class T>
-    static std::unique_ptr<T> build() {
-        auto layer = std::make_unique<T>();
-        layer->setName(layer->traits().className);
-        if (!layer->init()) return nullptr;
-        return layer;
-    }
-    // A new scene holding one new layer at z-order 0; null when the layer fails.
-    template <class T>
-    static std::unique_ptr<engine::Scene> sceneOf() {
-        auto layer = T::create();
-        if (!layer) return nullptr;
-        auto scene = engine::Scene::create();
-        scene->addChild(std::move(layer), 0);
-        return scene;
-    }
-
 private:
+    static constexpr float kCpuDelay = 0.5f;  // the CPU answers half a second after a move
+
     // build step (BoardScene.cpp)
     void resetRoundState();
     void listenForBackKey();
@@ -81,7 +64,6 @@ private:
     engine::Sprite* addSprite(const std::string& file, DesignPoint design, int zOrder);
 
     // touch handling (board_touch.cpp)
-    engine::Vec2 layerPointOf(const engine::Touch& touch) const;
     bool onTouchBegan(engine::Touch* touch, engine::Event*);
     void onTouchMoved(engine::Touch* touch, engine::Event*);
     void onTouchEnded(engine::Touch* touch, engine::Event*);
@@ -91,7 +73,9 @@ private:
     void touchPanel();
     void touchCell(int cell);
     void placeMark(int side, int cell);
-    void press(engine::Sprite& button, double factor);
+    void press(engine::Sprite& button, float factor);
+    static const char* turnPicture(int side);  // the turn indicator when side moves next
+    void showTurn(int side);
     void leave();
 
     // the round's end (board_round.cpp)

@@ -19,4 +19,4 @@ void BoardScene::CPU_TURN() {
 
 void BoardScene::showCpuMark(int cell) { p2Marks[cell]->setVisible(true); }
 
-void BoardScene::showTurnP1() { turnIndicator->setTexture("Turn_P1.png"); }
+void BoardScene::showTurnP1() { showTurn(1); }

@@ -12,23 +12,25 @@ constexpr DesignPoint cellCentre(int cell) {
 }
 
 struct BoardLine {
-    int cells[3];
-    const char* name;       // written to the log when the line is completed
-    DesignPoint pictureAt;  // the line's picture lies on its middle cell
+    int cells[3];  // the middle one is where the line's picture lies
+    const char* name;  // written to the log when the line is completed
 };
 
 // Lines 1..8; element 0 is unused.
 inline constexpr BoardLine kLines[9] = {
-    {{0, 0, 0}, "", {0, 0}},
-    {{1, 2, 3}, "ROW_1", {384, 312}},
-    {{4, 5, 6}, "ROW_2", {384, 512}},
-    {{7, 8, 9}, "ROW_3", {384, 712}},
-    {{1, 4, 7}, "COL_1", {184, 512}},
-    {{2, 5, 8}, "COL_2", {384, 512}},
-    {{3, 6, 9}, "COL_3", {584, 512}},
-    {{1, 5, 9}, "159", {384, 512}},
-    {{3, 5, 7}, "357", {384, 512}},
+    {{0, 0, 0}, ""},
+    {{1, 2, 3}, "ROW_1"},
+    {{4, 5, 6}, "ROW_2"},
+    {{7, 8, 9}, "ROW_3"},
+    {{1, 4, 7}, "COL_1"},
+    {{2, 5, 8}, "COL_2"},
+    {{3, 6, 9}, "COL_3"},
+    {{1, 5, 9}, "159"},
+    {{3, 5, 7}, "357"},
 };
+
+// Line k's picture covers its three cells, centred on the middle one.
+constexpr DesignPoint linePictureAt(int k) { return cellCentre(kLines[k].cells[1]); }
 
 // Whether all three cells of line k are set in the flags.
 inline bool holdsLine(const bool (&cells)[10], int k) {

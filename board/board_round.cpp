@@ -3,9 +3,8 @@
 // shows and stores the counters, celebrates and schedules the round end panel.
 #include <string>
 
-#include "app/globals.h"
+#include "app/scene_helpers.h"
 #include "board/BoardScene.h"
-#include "engine/audio.h"
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/particle_system.h"
@@ -52,9 +51,7 @@ void BoardScene::SHOW_LINE() {
         ++*traits_.counters.p2Wins.value;
         starter = 2;
     }
-    for (int k = 1; k <= 8; ++k) {
-        if (winningLine == k) lineSprites[k]->setVisible(true);
-    }
+    if (winningLine != 0) lineSprites[winningLine]->setVisible(true);
     if (starter == 1) completeStatus->setTexture("Complete_Status_1.png");
     else if (starter == 2) completeStatus->setTexture("Complete_Status_2.png");
     SCORE_UPDATE();
@@ -88,6 +85,4 @@ void BoardScene::RESTART_SCORE() {
     SCORE_UPDATE();
 }
 
-void BoardScene::playEffect(const char* file) {
-    if (MUSIC == 1) engine::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
-}
+void BoardScene::playEffect(const char* file) { scenes::playEffect(file); }

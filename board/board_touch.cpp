@@ -4,19 +4,17 @@
 // ends only record the point; the end also logs it. The back key leaves the board.
 #include <memory>
 
+#include "app/scene_helpers.h"
 #include "board/BoardScene.h"
 #include "bridge/AdCall_Jni.h"
-#include "engine/action.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 
 namespace {
 
-constexpr double kBoardButtonPress = 0.8;
-constexpr double kStartButtonPress = 0.9;
-constexpr float kPressStepSeconds = 0.2f;
+constexpr float kBoardButtonPress = 0.8f;
+constexpr float kStartButtonPress = 0.9f;
 constexpr float kLeaveFadeSeconds = 0.5f;
-constexpr float kCpuDelay = 0.5f;
 
 }  // namespace
 
@@ -34,12 +32,8 @@ void BoardScene::listenForTouches() {
     addEventListener(std::move(listener));
 }
 
-engine::Vec2 BoardScene::layerPointOf(const engine::Touch& touch) const {
-    return convertToNodeSpace(engine::Director::instance().convertToGL(touch.getLocationInView()));
-}
-
 bool BoardScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    touchLocation = layerPointOf(*touch);
+    touchLocation = scenes::layerPointOf(*this, *touch);
     if (boardActive) {
         touchBoard();
     } else {
@@ -48,10 +42,12 @@ bool BoardScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     return true;
 }
 
-void BoardScene::onTouchMoved(engine::Touch* touch, engine::Event*) { touchLocation = layerPointOf(*touch); }
+void BoardScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    touchLocation = scenes::layerPointOf(*this, *touch);
+}
 
 void BoardScene::onTouchEnded(engine::Touch* touch, engine::Event*) {
-    touchLocation = layerPointOf(*touch);
+    touchLocation = scenes::layerPointOf(*this, *touch);
     engine::logDebug("X==>%f,Y==%f", touchLocation.x, touchLocation.y);
 }
 
@@ -100,7 +96,7 @@ void BoardScene::placeMark(int side, int cell) {
     (side == 1 ? p1Marks : p2Marks)[cell]->setVisible(true);
     (side == 1 ? p1Cells : p2Cells)[cell] = true;
     (side == 1 ? p2Cells : p1Cells)[cell] = false;
-    turnIndicator->setTexture(other == 1 ? "Turn_P1.png" : "Turn_P2.png");
+    showTurn(other);
     COMPARE_P12();
 }
 
@@ -112,12 +108,10 @@ void BoardScene::touchPanel() {
     OUT_COMPLETE();
 }
 
-// The button shrinks to factor times its resting scale and back, 0.2 s each way.
-void BoardScene::press(engine::Sprite& button, double factor) {
-    auto pressed = engine::ScaleTo::create(kPressStepSeconds, static_cast<float>(factor * designScaleX),
-                                           static_cast<float>(factor * designScaleY));
-    auto resting = engine::ScaleTo::create(kPressStepSeconds, designScaleX, designScaleY);
-    button.runAction(engine::Sequence::create(std::move(pressed), std::move(resting)));
+void BoardScene::press(engine::Sprite& button, float factor) {
+    scenes::runPressEffect(button, factor, {designScaleX, designScaleY});
 }
 
-void BoardScene::leave() { engine::Director::instance().replaceScene(traits_.backTo(), kLeaveFadeSeconds); }
+void BoardScene::showTurn(int side) { turnIndicator->setTexture(turnPicture(side)); }
+
+void BoardScene::leave() { scenes::fadeTo(traits_.backTo(), kLeaveFadeSeconds); }

@@ -11,7 +11,6 @@ namespace {
 constexpr float kPanelSeconds = 1.0f;
 constexpr float kInputPause = 1.0f;
 constexpr float kReloadDelay = 1.0f;
-constexpr float kCpuDelay = 0.5f;
 constexpr float kFrameTurnSeconds = 10.0f;
 constexpr int kFrameTurnTag = 1;  // the frame's endless turn
 constexpr DesignPoint kCentre = {384, 512};
@@ -50,8 +49,8 @@ void BoardScene::OUT_COMPLETE() {
     boardActive = true;
     completeBackground->runAction(engine::FadeOut::create(kPanelSeconds));
     completeFrame->runAction(bounceTo(0, 0, at(kCentre)));
-    completeStatus->runAction(bounceTo(designScaleX * 0, designScaleY * 0, at(kCentre)));
-    startButton->runAction(bounceTo(designScaleX * 0, designScaleY * 0, at(kCentre)));
+    completeStatus->runAction(bounceTo(0, 0, at(kCentre)));
+    startButton->runAction(bounceTo(0, 0, at(kCentre)));
     scheduleOnce(&BoardScene::Touch_Resume, kInputPause);
     scheduleOnce(&BoardScene::RELOAD_GAME, kReloadDelay);
 }
@@ -65,14 +64,10 @@ void BoardScene::RELOAD_GAME(float) {
         p2Marks[k]->setVisible(false);
     }
     for (int k = 1; k <= 8; ++k) lineSprites[k]->setVisible(false);
-    if (starter == 2) {
-        turn = 2;
-        if (traits_.cpuLevel) scheduleOnce(&BoardScene::GO_CPU_TURN, kCpuDelay);
-        turnIndicator->setTexture("Turn_P2.png");
-    } else if (starter == 1) {
-        turn = 1;
-        turnIndicator->setTexture("Turn_P1.png");
-    }
+    if (starter != 1 && starter != 2) return;
+    turn = starter;
+    if (turn == 2 && traits_.cpuLevel) scheduleOnce(&BoardScene::GO_CPU_TURN, kCpuDelay);
+    showTurn(turn);
 }
 
 void BoardScene::Touch_Resume(float) { resumeEventListeners(); }

@@ -21,15 +21,16 @@ engine::IntervalPtr easedMove(float seconds, engine::Vec2 target) {
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> HelloWorld::createScene() { return menus::sceneOf<HelloWorld>(); }
+std::unique_ptr<engine::Scene> HelloWorld::createScene() { return scenes::sceneOf<HelloWorld>(); }
 
-std::unique_ptr<HelloWorld> HelloWorld::create() { return menus::buildLayer<HelloWorld>("HelloWorld"); }
+std::unique_ptr<HelloWorld> HelloWorld::create() { return scenes::buildLayer<HelloWorld>("HelloWorld"); }
 
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
     visibleSize = engine::Director::instance().getVisibleSize();
-    designScaleX = menus::designScaleOf(visibleSize).x;
-    designScaleY = menus::designScaleOf(visibleSize).y;
+    const scenes::DesignScale scale = scenes::designScaleOf(visibleSize);
+    designScaleX = scale.x;
+    designScaleY = scale.y;
     menus::listenForBackKey(*this, [] { AdCall_Jni::BackButtonClicked(); });
     addSprites();
     showMusicSwitch();
@@ -88,9 +89,9 @@ void HelloWorld::sound_method() {
     MUSIC = on ? 1 : 0;
 }
 
-void HelloWorld::openLevelChoice() { menus::fadeTo(Level_Screen::createScene(), kSceneFadeSeconds); }
+void HelloWorld::openLevelChoice() { scenes::fadeTo(Level_Screen::createScene(), kSceneFadeSeconds); }
 
-void HelloWorld::openTwoPlayers() { menus::fadeTo(Player_2_Scene::createScene(), kSceneFadeSeconds); }
+void HelloWorld::openTwoPlayers() { scenes::fadeTo(Player_2_Scene::createScene(), kSceneFadeSeconds); }
 
 // Each button is tested on its own, against where it stands right now. The music
 // switch clicks before it flips, so only turning it off is heard.
@@ -107,8 +108,8 @@ void HelloWorld::onTouchBegan() {
     };
     for (const auto& action : actions) {
         if (!action.button->boundingBox().containsPoint(touchLocation)) continue;
-        menus::playEffect(action.sound);
-        menus::runPressEffect(*action.button, kPressFactor, designScale());
+        scenes::playEffect(action.sound);
+        scenes::runPressEffect(*action.button, kPressFactor, designScale());
         (this->*action.then)();
     }
 }

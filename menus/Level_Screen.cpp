@@ -15,16 +15,17 @@ constexpr float kBackKeyFadeSeconds = 0.5f;
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> Level_Screen::createScene() { return menus::sceneOf<Level_Screen>(); }
+std::unique_ptr<engine::Scene> Level_Screen::createScene() { return scenes::sceneOf<Level_Screen>(); }
 
-std::unique_ptr<Level_Screen> Level_Screen::create() { return menus::buildLayer<Level_Screen>("Level_Screen"); }
+std::unique_ptr<Level_Screen> Level_Screen::create() { return scenes::buildLayer<Level_Screen>("Level_Screen"); }
 
 bool Level_Screen::init() {
     if (!Layer::init()) return false;
-    menus::listenForBackKey(*this, [] { menus::fadeTo(HelloWorld::createScene(), kBackKeyFadeSeconds); });
+    menus::listenForBackKey(*this, [] { scenes::fadeTo(HelloWorld::createScene(), kBackKeyFadeSeconds); });
     visibleSize = engine::Director::instance().getVisibleSize();
-    designScaleX = menus::designScaleOf(visibleSize).x;
-    designScaleY = menus::designScaleOf(visibleSize).y;
+    const scenes::DesignScale scale = scenes::designScaleOf(visibleSize);
+    designScaleX = scale.x;
+    designScaleY = scale.y;
     addSprites();
     menus::listenForTouches(*this, touchLocation, [this] { onTouchBegan(); });
     return true;
@@ -62,7 +63,7 @@ void Level_Screen::onTouchBegan() {
     };
     for (const auto& action : actions) {
         if (!action.button->boundingBox().containsPoint(touchLocation)) continue;
-        menus::playEffect(action.sound);
+        scenes::playEffect(action.sound);
         if (action.bursts) burstOn(*action.button);
         (this->*action.then)();
     }
@@ -75,8 +76,8 @@ void Level_Screen::burstOn(const engine::Sprite& button) {
 }
 
 void Level_Screen::pressAndOpen(engine::Sprite& button, SceneFactory makeScene) {
-    menus::runPressEffect(button, kPressFactor, designScale());
-    menus::fadeTo(makeScene(), kButtonFadeSeconds);
+    scenes::runPressEffect(button, kPressFactor, designScale());
+    scenes::fadeTo(makeScene(), kButtonFadeSeconds);
 }
 
 void Level_Screen::Home_Method() { pressAndOpen(*homeButton, &HelloWorld::createScene); }

@@ -2,7 +2,7 @@
 // picks the cell), its move on a cell, and the random move. It knows the board only
 // through a view of the board record's fields and four hooks the board supplies.
 //
-//   opponent::Cpu(opponent::Level::Three, board.cpuView(), board).GO_CPU_TURN();
+//   opponent::Cpu(opponent::Level::Three, recordView, board).GO_CPU_TURN();
 #pragma once
 
 #include "opponent/line_search.h"
