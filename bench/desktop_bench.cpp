@@ -30,7 +30,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,13 +50,10 @@ namespace {
 constexpr int kWindowFrames = 60;  // the busiest second, from the script's end
 
 headless::Script readScript(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto script = headless::parseScript(text.str(), error);
+    auto script = headless::readScriptFile(path, error);
     if (!script) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
     return *script;

@@ -23,6 +23,7 @@ struct DrawItem {
     Size size;
     Color4B color;  // tint, alpha included
     bool additive = false;
+    bool operator==(const DrawItem&) const = default;
 };
 
 class DrawList {

@@ -40,11 +40,13 @@ struct Rect {
 
 struct Color4B {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool operator==(const Color4B&) const = default;
 };
 
 // Maps (x, y) to (a x + c y + tx, b x + d y + ty).
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    bool operator==(const Affine&) const = default;
 
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this after inner: (this * inner)(p) == this(inner(p)).

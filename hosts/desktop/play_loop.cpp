@@ -47,18 +47,6 @@ void removePlatform() {
     engine::setRandomSource(nullptr);
 }
 
-bool sameItem(const engine::DrawItem& a, const engine::DrawItem& b) {
-    const engine::Affine &s = a.transform, &t = b.transform;
-    return a.kind == b.kind && a.texture == b.texture && a.text == b.text && a.fontFile == b.fontFile &&
-           a.fontSize == b.fontSize && s.a == t.a && s.b == t.b && s.c == t.c && s.d == t.d && s.tx == t.tx &&
-           s.ty == t.ty && a.size == b.size && a.color.r == b.color.r && a.color.g == b.color.g &&
-           a.color.b == b.color.b && a.color.a == b.color.a && a.additive == b.additive;
-}
-
-bool sameFrame(const engine::DrawList& a, const engine::DrawList& b) {
-    return std::equal(a.items().begin(), a.items().end(), b.items().begin(), b.items().end(), sameItem);
-}
-
 class PlayLoop {
 public:
     PlayLoop(Window& window, FrameRenderer& renderer, const PlayOptions& options)
@@ -84,10 +72,6 @@ public:
     }
 
 private:
-    static double seconds() {
-        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
-    }
-
     // False when the program is asked to end.
     bool handleEvents() {
         SDL_Event event;
@@ -115,7 +99,7 @@ private:
         for (; framesRun_ < due; ++framesRun_) director.mainLoop(static_cast<float>(kFrame));
         moving = moving || !director.isIdle();
         director.collectFrame(frame_);
-        if (!moving && !redraw_ && sameFrame(frame_, shown_)) return false;
+        if (!moving && !redraw_ && frame_.items() == shown_.items()) return false;
         renderer_.draw(frame_, *director.getOpenGLView());
         SDL_RenderPresent(window_.renderer());
         if (presented_ == 0) engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");

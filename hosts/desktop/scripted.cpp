@@ -5,9 +5,7 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -25,16 +23,9 @@ namespace {
 constexpr int kBadScript = 2;
 
 std::optional<headless::Script> readScript(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "noughts: cannot read %s\n", path.c_str());
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto script = headless::parseScript(text.str(), error);
-    if (!script) std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    auto script = headless::readScriptFile(path, error);
+    if (!script) std::fprintf(stderr, "%s\n", error.c_str());
     return script;
 }
 
@@ -44,10 +35,6 @@ void drawCurrentFrame(FrameRenderer& renderer) {
     engine::DrawList list;
     director.collectFrame(list);
     renderer.draw(list, *director.getOpenGLView());
-}
-
-double seconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // After each frame of a replay in a window: draw, present, and wait for its real time.

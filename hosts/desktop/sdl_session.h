@@ -17,6 +17,11 @@ namespace desktop {
 // SDL_VIDEODRIVER set in the environment is always obeyed).
 bool chooseVisibleVideoDriver();
 
+// Real time in seconds from SDL's high-resolution counter.
+inline double seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 class SdlLibraries {
 public:
     // subsystems: SDL_INIT_* flags; 0 for none (an offscreen canvas needs none).

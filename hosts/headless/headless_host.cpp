@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 #include "engine/application.h"
@@ -99,11 +98,7 @@ std::string defaultResourceRoot() {
 
 }  // namespace
 
-struct HeadlessHost::Impl {
-    std::mt19937 fallback{12345u};  // answers when the scripted queue is empty: every run is the same
-};
-
-HeadlessHost::HeadlessHost(Options options) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
+HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     auto& director = engine::Director::instance();
     director.reset();
     engine::setResourceRoot(options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot);
@@ -113,7 +108,7 @@ HeadlessHost::HeadlessHost(Options options) : impl_(std::make_unique<Impl>()), o
                       static_cast<int>(message.size()), message.data()));
     });
     engine::setRandomSource([this]() -> std::uint32_t {
-        if (randomQueue_.empty()) return static_cast<std::uint32_t>(impl_->fallback());
+        if (randomQueue_.empty()) return static_cast<std::uint32_t>(fallbackRandom_());
         std::uint32_t value = randomQueue_.front();
         randomQueue_.pop_front();
         return value;

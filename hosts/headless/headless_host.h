@@ -22,6 +22,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,11 +94,10 @@ public:
     void record(const std::string& event);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
     Options options_;
     std::vector<std::string> trace_;
     std::deque<std::uint32_t> randomQueue_;
+    std::mt19937 fallbackRandom_{12345u};  // answers when the queue is empty: every run is the same
     double virtualTime_ = 0;
     bool background_ = false;
     int nextTouchId_ = 1;

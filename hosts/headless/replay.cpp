@@ -124,6 +124,19 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
     return script;
 }
 
+std::optional<Script> readScriptFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "noughts: cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto script = parseScript(text.str(), error);
+    if (!script) error = path + ": " + error;
+    return script;
+}
+
 void runScript(const Script& script, HeadlessHost& host) {
     for (const Command& c : script.commands) {
         switch (c.kind) {

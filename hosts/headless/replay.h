@@ -38,6 +38,10 @@ struct Script {
 // On a bad line: nullopt, and error names the line ("line 3: ...").
 std::optional<Script> parseScript(const std::string& text, std::string& error);
 
+// Reads and parses a script file; on failure nullopt, and error is the message to
+// print ("noughts: cannot read PATH", or "PATH: line 3: ...").
+std::optional<Script> readScriptFile(const std::string& path, std::string& error);
+
 // Runs the commands in order on a started host.
 void runScript(const Script& script, HeadlessHost& host);
 

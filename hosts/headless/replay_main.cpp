@@ -1,7 +1,5 @@
 // The replay program: runs a script on the headless host and prints its trace.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "hosts/headless/replay.h"
@@ -49,17 +47,10 @@ int replayMain(int argc, char** argv) {
             return usage();
         }
     }
-    std::ifstream in(scriptPath);
-    if (!in) {
-        std::fprintf(stderr, "noughts: cannot read %s\n", scriptPath.c_str());
-        return kBadUsage;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto script = parseScript(text.str(), error);
+    auto script = readScriptFile(scriptPath, error);
     if (!script) {
-        std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return kBadUsage;
     }
     if (!classPath.empty()) startJvm(classPath);  // without a VM every lookup fails, as on a bare device
