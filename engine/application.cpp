@@ -13,6 +13,18 @@ Application::~Application() {
 
 Application* Application::getInstance() { return current; }
 
+void AppLifecycle::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    if (current) current->applicationDidEnterBackground();
+}
+
+void AppLifecycle::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (current) current->applicationWillEnterForeground();
+}
+
 bool startApplication(JNIEnv_* env) {
     if (!current) engine_app_init(env);
     if (!current) return false;

@@ -21,6 +21,18 @@ public:
     static Application* getInstance();
 };
 
+// Where the platform has put the application: a host tells it each change once, and
+// repeated news (a second minimise, say) reaches the application no more.
+class AppLifecycle {
+public:
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return background_; }
+
+private:
+    bool background_ = false;
+};
+
 // Runs the start entry (once per process), asks for the GL context attributes and
 // calls the start step. False when no application was created or the step failed.
 bool startApplication(JNIEnv_* env = nullptr);

@@ -1,6 +1,5 @@
 #include "hosts/desktop/input.h"
 
-#include "engine/application.h"
 #include "engine/director.h"
 
 namespace desktop {
@@ -33,10 +32,10 @@ InputMapper::Effect InputMapper::handle(const SDL_Event& event, const WindowFit&
 InputMapper::Effect InputMapper::onWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: return Effect::Quit;
-        case SDL_WINDOWEVENT_MINIMIZED: goBackground(); return Effect::None;
+        case SDL_WINDOWEVENT_MINIMIZED: lifecycle_.enterBackground(); return Effect::None;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: goForeground(); return Effect::Redraw;
+        case SDL_WINDOWEVENT_SHOWN: lifecycle_.enterForeground(); return Effect::Redraw;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: return Effect::Redraw;
         default: return Effect::None;
@@ -83,18 +82,6 @@ void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const WindowFit& f
 void InputMapper::onKey(const SDL_KeyboardEvent& event) {
     if (event.repeat || !isBackKey(event.keysym.sym)) return;
     engine::Director::instance().dispatchKey(engine::KeyCode::Back, event.type == SDL_KEYUP);
-}
-
-void InputMapper::goBackground() {
-    if (background_) return;
-    background_ = true;
-    if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
-}
-
-void InputMapper::goForeground() {
-    if (!background_) return;
-    background_ = false;
-    if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
 }
 
 }  // namespace desktop

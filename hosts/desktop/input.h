@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/application.h"
 #include "hosts/desktop/window_fit.h"
 
 namespace desktop {
@@ -21,7 +22,7 @@ public:
     // fit: where the view lies in the window, in the window's own (mouse) coordinates;
     // window: the window's size in those coordinates (fingers come normalised to it).
     Effect handle(const SDL_Event& event, const WindowFit& fit, engine::Size window);
-    bool inBackground() const { return background_; }
+    bool inBackground() const { return lifecycle_.inBackground(); }
 
 private:
     Effect onWindowEvent(const SDL_WindowEvent& event);
@@ -29,13 +30,11 @@ private:
     void onMouseMotion(const SDL_MouseMotionEvent& event, const WindowFit& fit);
     void onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window);
     void onKey(const SDL_KeyboardEvent& event);
-    void goBackground();
-    void goForeground();
 
     std::optional<int> mouseTouch_;      // the touch the held mouse button makes
     std::map<SDL_FingerID, int> fingers_;  // the touch each finger on the screen makes
     int nextTouchId_ = 1;
-    bool background_ = false;
+    engine::AppLifecycle lifecycle_;
 };
 
 }  // namespace desktop

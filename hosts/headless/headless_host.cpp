@@ -151,7 +151,7 @@ void HeadlessHost::frame() {
     virtualTime_ += kFrame;
     auto& director = engine::Director::instance();
     // In the background (or with the frame loop stopped) virtual time passes, but no frame runs.
-    if (background_ || !director.isAnimating()) return;
+    if (inBackground() || !director.isAnimating()) return;
     director.mainLoop(static_cast<float>(kFrame));
     if (options_.afterFrame) options_.afterFrame();
 }
@@ -188,17 +188,9 @@ void HeadlessHost::key(engine::KeyCode code) {
     engine::Director::instance().dispatchKey(code, true);
 }
 
-void HeadlessHost::background() {
-    if (background_) return;
-    background_ = true;
-    if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
-}
+void HeadlessHost::background() { lifecycle_.enterBackground(); }
 
-void HeadlessHost::foreground() {
-    if (!background_) return;
-    background_ = false;
-    if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
-}
+void HeadlessHost::foreground() { lifecycle_.enterForeground(); }
 
 void HeadlessHost::queueRandom(std::initializer_list<std::uint32_t> values) {
     randomQueue_.insert(randomQueue_.end(), values.begin(), values.end());

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/event.h"
 #include "engine/geometry.h"
@@ -71,7 +72,7 @@ public:
 
     void background();
     void foreground();
-    bool inBackground() const { return background_; }
+    bool inBackground() const { return lifecycle_.inBackground(); }
 
     // Raw values for the game's random draws; when empty a fixed-seed generator answers.
     void queueRandom(std::initializer_list<std::uint32_t> values);
@@ -99,7 +100,7 @@ private:
     std::deque<std::uint32_t> randomQueue_;
     std::mt19937 fallbackRandom_{12345u};  // answers when the queue is empty: every run is the same
     double virtualTime_ = 0;
-    bool background_ = false;
+    engine::AppLifecycle lifecycle_;
     int nextTouchId_ = 1;
 };
 
