@@ -126,14 +126,17 @@ public:
         renderer_.preload(NOUGHTS_RESOURCE_DIR);
     }
 
-    void toBusiestMoment() {
+    // A new game on the script's screen, at its main menu.
+    headless::HeadlessHost& newGame() {
         host_.reset();  // the old game ends before the new one starts
         host_ = std::make_unique<headless::HeadlessHost>(onScreen(script_.screen));
         host_->start();
-        headless::runScript(script_, *host_);
+        return *host_;
+    }
+    void toBusiestMoment() {
+        headless::runScript(script_, newGame());
         framesSinceBusiest_ = 0;
     }
-    void endGame() { host_.reset(); }
     bool pastBusiestSecond() const { return framesSinceBusiest_ >= kWindowFrames; }
 
     // One frame as the play loop makes it: update, collect, draw, present.
@@ -253,17 +256,13 @@ BENCHMARK_CAPTURE(BM_PlainSdlFloor, opengl, Output::OpenGL)->Apply(wholeBusySeco
 
 // Main menu -> level choice -> level 1 board -> level choice, each step waiting for
 // its fade to end: the worst frame (update and draw) while a fade runs, and the mean.
+// The stage's pictures were decoded before its first frame, as the game does.
 void BM_SceneChanges(benchmark::State& state, Output output) {
     Stage& s = stage(output);
-    s.endGame();
     double worst = 0, fadeSeconds = 0;
     long fadeFrames = 0;
     for (auto _ : state) {
-        headless::HeadlessHost host(onScreen({1080, 1920}));
-        host.start();
-        desktop::FrameRenderer renderer(s.sdl());
-        renderer.preload(NOUGHTS_RESOURCE_DIR);  // as the game does before its first frame
-        engine::DrawList list;
+        headless::HeadlessHost& host = s.newGame();
         auto& director = engine::Director::instance();
         // The action (a tap, a key) runs in the first frame's time, as the play loop
         // hands input over just before a frame.
@@ -271,10 +270,7 @@ void BM_SceneChanges(benchmark::State& state, Output output) {
             for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
                 auto start = std::chrono::steady_clock::now();
                 if (i == 0) action();
-                host.frame();
-                director.collectFrame(list);
-                renderer.draw(list, *director.getOpenGLView());
-                s.surface().present();
+                s.frame();
                 double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 if (!director.isTransitioning()) continue;
                 worst = std::max(worst, took);

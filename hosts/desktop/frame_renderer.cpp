@@ -61,8 +61,6 @@ void FrameRenderer::draw(const engine::DrawList& list, const engine::GLView& vie
 
 void FrameRenderer::addItem(const engine::DrawItem& item) {
     using Kind = engine::DrawItem::Kind;
-    item_ = &item;
-    textPixelSize_ = 0;
     switch (item.kind) {
         case Kind::Image: return addImage(item);
         case Kind::Text: return addText(item);
@@ -84,7 +82,6 @@ void FrameRenderer::addText(const engine::DrawItem& item) {
     float pixelsPerUnit = view_->scale() * fit_.scale;
     int pixelSize = std::max(1, static_cast<int>(std::lround(item.fontSize * pixelsPerUnit)));
     RenderedText text = texts_.get(item.text, item.fontFile, pixelSize);
-    textPixelSize_ = pixelSize;
     if (!text.texture) return;
     float w = static_cast<float>(text.width) / pixelsPerUnit, h = static_cast<float>(text.height) / pixelsPerUnit;
     float top = item.size.height;
@@ -115,10 +112,6 @@ bool quarterTurned(SDL_FPoint topLeft, SDL_FPoint topRight) {
 void FrameRenderer::addQuad(SDL_Texture* texture, SDL_BlendMode blend, const engine::Affine& transform,
                             const Corners& corners, engine::Color4B color) {
     if (texture != batchTexture_ || blend != batchBlend_) flush();
-    if (indices_.empty()) {
-        batchItem_ = item_;
-        batchTextPixelSize_ = textPixelSize_;
-    }
     batchTexture_ = texture;
     batchBlend_ = blend;
     SDL_Color tint{color.r, color.g, color.b, color.a};
@@ -146,7 +139,7 @@ void FrameRenderer::flush() {
     SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
     ++batches_;
-    if (observer_) observer_({batchTexture_, batchBlend_, *batchItem_, batchTextPixelSize_, vertices_, indices_});
+    if (observer_) observer_({batchTexture_, batchBlend_, vertices_, indices_});
     vertices_.clear();
     indices_.clear();
 }

@@ -38,13 +38,10 @@ public:
     // SDL calls the last draw made (one per batch).
     int lastBatchCount() const { return batches_; }
 
-    // One SDL call as it is made, for tools that replay the same drawing elsewhere:
-    // the first item of the batch (and the pixel size its text was rendered at).
+    // One SDL call as it is made, for tools that replay the same drawing elsewhere.
     struct Batch {
         SDL_Texture* texture;
         SDL_BlendMode blend;
-        const engine::DrawItem& firstItem;
-        int textPixelSize;
         const std::vector<SDL_Vertex>& vertices;
         const std::vector<int>& indices;
     };
@@ -75,10 +72,6 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     int batches_ = 0;
-    const engine::DrawItem* item_ = nullptr;  // the item being added
-    int textPixelSize_ = 0;                   // and its text's pixel size
-    const engine::DrawItem* batchItem_ = nullptr;
-    int batchTextPixelSize_ = 0;
     std::function<void(const Batch&)> observer_;
 };
 
