@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/scene_helpers.h"
 #include "board/board_record.h"
 #include "board/board_traits.h"
 #include "engine/director.h"
@@ -60,7 +61,8 @@ private:
     void addRoundEndPanel();
     void listenForTouches();
     void openFirstRound();
-    engine::Vec2 at(DesignPoint design) const { return {design.x * designScaleX, design.y * designScaleY}; }
+    scenes::DesignScale designScale() const { return {designScaleX, designScaleY}; }
+    engine::Vec2 at(DesignPoint design) const { return designScale().at(design.x, design.y); }
     engine::Sprite* addSprite(const std::string& file, DesignPoint design, int zOrder);
 
     // touch handling (board_touch.cpp)

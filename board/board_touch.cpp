@@ -109,7 +109,7 @@ void BoardScene::touchPanel() {
 }
 
 void BoardScene::press(engine::Sprite& button, float factor) {
-    scenes::runPressEffect(button, factor, {designScaleX, designScaleY});
+    scenes::runPressEffect(button, factor, designScale());
 }
 
 void BoardScene::showTurn(int side) { turnIndicator->setTexture(turnPicture(side)); }

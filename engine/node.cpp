@@ -121,21 +121,21 @@ void Node::retireInertChildren() {
             ++i;
             continue;
         }
-        children_[i]->retired_flag_ = true;
+        children_[i]->retired_ = true;
         extras().retired.push_back(std::move(children_[i]));
         children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
 void Node::wake() {
-    if (!retired_flag_ || !parent_) return;
+    if (!retired_ || !parent_) return;
     Node* parent = parent_;
     auto& retired = parent->extras().retired;
     auto it = std::find_if(retired.begin(), retired.end(),
                            [this](const std::unique_ptr<Node>& n) { return n.get() == this; });
     std::unique_ptr<Node> self = std::move(*it);
     retired.erase(it);
-    retired_flag_ = false;
+    retired_ = false;
     parent->insertChild(std::move(self), zOrder_);
 }
 
@@ -174,11 +174,13 @@ void Node::adoptListener(std::unique_ptr<EventListener> listener) {
 }
 
 void Node::pauseEventListeners() {
-    for (auto& l : extras().listeners) l->paused_ = true;
+    if (!extras_) return;
+    for (auto& l : extras_->listeners) l->paused_ = true;
 }
 
 void Node::resumeEventListeners() {
-    for (auto& l : extras().listeners) l->paused_ = false;
+    if (!extras_) return;
+    for (auto& l : extras_->listeners) l->paused_ = false;
 }
 
 void Node::update(float dt) {

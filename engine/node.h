@@ -144,7 +144,7 @@ private:
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
     int zOrder_ = 0;
-    bool retired_flag_ = false;
+    bool retired_ = false;
     bool visible_ = true;
     std::uint8_t opacity_ = 255;
 };

@@ -72,9 +72,8 @@ void FrameRenderer::addImage(const engine::DrawItem& item) {
     if (!item.texture || item.texture->size.width <= 0) return;
     SDL_Texture* texture = textures_.get(*item.texture);
     if (!texture) return;
-    float w = item.size.width, h = item.size.height;
     addQuad(texture, item.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, item.transform,
-            {{0, h}, {w, h}, {w, 0}, {0, 0}}, item.color);
+            Corners::box(item.size.width, item.size.height), item.color);
 }
 
 // The text at its natural size, against the top left corner of the item's rectangle.
@@ -91,8 +90,7 @@ void FrameRenderer::addText(const engine::DrawItem& item) {
 
 // A fill covers the visible area (the whole view).
 void FrameRenderer::addFill(const engine::DrawItem& item) {
-    float w = item.size.width, h = item.size.height;
-    addQuad(nullptr, SDL_BLENDMODE_BLEND, {}, {{0, h}, {w, h}, {w, 0}, {0, 0}}, item.color);
+    addQuad(nullptr, SDL_BLENDMODE_BLEND, {}, Corners::box(item.size.width, item.size.height), item.color);
 }
 
 SDL_FPoint FrameRenderer::toOutput(engine::Vec2 design) const {

@@ -50,6 +50,8 @@ public:
 private:
     struct Corners {
         engine::Vec2 topLeft, topRight, bottomRight, bottomLeft;  // local design units, y up
+        // A w x h rectangle from the local origin.
+        static Corners box(float w, float h) { return {{0, h}, {w, h}, {w, 0}, {0, 0}}; }
     };
     void addItem(const engine::DrawItem& item);
     void addImage(const engine::DrawItem& item);
