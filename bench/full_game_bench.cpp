@@ -19,6 +19,7 @@
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "hosts/headless/headless_host.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 
@@ -30,11 +31,8 @@ constexpr int kCellPreference[9] = {5, 1, 3, 7, 9, 2, 4, 6, 8};
 class Game {
 public:
     explicit Game(SceneFactory makeBoard) {
-        auto& director = engine::Director::instance();
-        director.setOpenGLView(engine::GLView::create("bench"));
-        director.getOpenGLView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::FixedHeight);
-        director.runWithScene(makeBoard());
-        board_ = dynamic_cast<BoardScene*>(director.runningScene()->children().front().get());
+        harness::runFirstScene(makeBoard);
+        board_ = dynamic_cast<BoardScene*>(engine::Director::instance().runningScene()->children().front().get());
     }
 
     // Plays until the board has been cleared for the next round; returns the frames it took.
@@ -85,13 +83,8 @@ private:
     BoardScene* board_ = nullptr;
 };
 
-void resetGlobals() {
-    MUSIC = 1;
-    forEachCounter([](const Counter& counter) { *counter.value = 0; });
-}
-
 void BM_Rounds(benchmark::State& state, SceneFactory makeBoard) {
-    resetGlobals();
+    harness::resetGlobals();
     Game game(makeBoard);
     long frames = 0;
     for (auto _ : state) frames += game.playRound();
@@ -121,7 +114,7 @@ double statusKb(const char* field) {
 // 10,000 rounds in one visit of the level 3 board; the memory must not grow with them.
 void BM_TenThousandRoundsOneVisit(benchmark::State& state) {
     for (auto _ : state) {
-        resetGlobals();
+        harness::resetGlobals();
         Game game(&Play_Scene_3::createScene);
         for (int round = 1; round <= 10000; ++round) {
             game.playRound();

@@ -17,32 +17,28 @@
 #include "engine/label.h"
 #include "engine/store.h"
 #include "hosts/headless/headless_host.h"
+#include "tests/support/game_harness.h"
 
 namespace {
 
 class AppStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetGlobals();
+        harness::resetGlobals();
         storeFile = ::testing::TempDir() + "app_start_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".store";
         std::remove(storeFile.c_str());
     }
     void TearDown() override {
         host.reset();
-        resetGlobals();
+        harness::resetGlobals();
         std::remove(storeFile.c_str());
-    }
-    static void resetGlobals() {
-        MUSIC = 1;
-        ONE_TIME_LOAD = 0;
-        forEachCounter([](const Counter& counter) { *counter.value = 0; });
     }
 
     // A new host on the test's store file (the previous host ends first).
     void launch(engine::Size screen = {768, 1024}, bool start = true) {
         host.reset();
-        resetGlobals();
+        harness::resetGlobals();
         headless::Options options;
         options.screen = screen;
         options.storeFile = storeFile;

@@ -21,20 +21,16 @@
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "hosts/headless/headless_host.h"
+#include "tests/support/game_harness.h"
 
 class BoardFixture : public ::testing::Test {
 protected:
     using SceneFactory = std::unique_ptr<engine::Scene> (*)();
 
-    void SetUp() override { resetGlobals(); }
+    void SetUp() override { harness::resetGlobals(); }
     void TearDown() override {
         host.reset();
-        resetGlobals();
-    }
-    static void resetGlobals() {
-        MUSIC = 1;
-        ONE_TIME_LOAD = 0;
-        forEachCounter([](const Counter& counter) { *counter.value = 0; });
+        harness::resetGlobals();
     }
 
     // A fresh game on a screen of the given pixels, running the board first; the
@@ -46,10 +42,7 @@ protected:
         options.screen = screen;
         host = std::make_unique<headless::HeadlessHost>(std::move(options));
         host->queueRandom(randoms);
-        auto& director = engine::Director::instance();
-        director.setOpenGLView(engine::GLView::create("test"));
-        director.getOpenGLView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::FixedHeight);
-        director.runWithScene(makeBoard());
+        harness::runFirstScene(makeBoard);
     }
 
     BoardScene& board() const {

@@ -12,17 +12,7 @@
 
 namespace {
 
-class BoardLayout : public BoardFixture {
-protected:
-    // What the running scene draws, bottom first, each line cut after the file name.
-    std::vector<std::string> drawnInOrder() {
-        host->clearTrace();
-        host->dump();
-        std::vector<std::string> shown;
-        for (const auto& line : host->events()) shown.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
-        return shown;
-    }
-};
+using BoardLayout = BoardFixture;
 
 TEST_F(BoardLayout, BuildShowsTheBoardInDrawingOrderWithNothingPlayed) {
     open(&Play_Scene::createScene, {1});  // mark style 2
@@ -33,7 +23,7 @@ TEST_F(BoardLayout, BuildShowsTheBoardInDrawingOrderWithNothingPlayed) {
         "sprite RESTART_BTN.png",   "sprite Complete_BG.png", "sprite Complete_Frame.png",
         "sprite Complete_Status_1.png", "sprite Start_BTN.png",
     };
-    EXPECT_EQ(drawnInOrder(), expected);
+    EXPECT_EQ(harness::drawnInOrder(*host), expected);
     EXPECT_EQ(host->countTraced("sprite Complete_BG.png 50000.0 50000.0 1.000 1.000 0.0 0"), 1u);
     EXPECT_EQ(host->countTraced("sprite Complete_Frame.png 50000.0 50000.0 0.000 0.000 0.0 100"), 1u);
     EXPECT_EQ(host->countTraced("sprite Start_BTN.png 50000.0 50000.0 0.000 0.000 0.0 255"), 1u);

@@ -15,6 +15,7 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "hosts/headless/headless_host.h"
+#include "tests/support/game_harness.h"
 
 struct SpriteState {
     float x = 0, y = 0, scaleX = 0, scaleY = 0;
@@ -40,12 +41,7 @@ protected:
     }
 
     // Builds and runs a scene first, on a view set up as the start step sets it up.
-    void runFirst(std::unique_ptr<engine::Scene> (*makeScene)()) {
-        auto& director = engine::Director::instance();
-        director.setOpenGLView(engine::GLView::create("test"));
-        director.getOpenGLView()->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::FixedHeight);
-        director.runWithScene(makeScene());
-    }
+    void runFirst(harness::SceneFactory makeScene) { harness::runFirstScene(makeScene); }
 
     // Advances the virtual clock to an absolute time.
     void advanceTo(double seconds) { host->advance(seconds - host->time()); }
@@ -66,14 +62,7 @@ protected:
         return std::nullopt;
     }
 
-    // What the running scene draws, bottom first, as "sprite FILE" or "particles FILE".
-    std::vector<std::string> drawnInOrder() {
-        host->clearTrace();
-        host->dump();
-        std::vector<std::string> shown;
-        for (const auto& line : host->events()) shown.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
-        return shown;
-    }
+    std::vector<std::string> drawnInOrder() { return harness::drawnInOrder(*host); }
 
     // The sprite or particle system of a file in the running scene's layer (the
     // scene being left, during a fade); null when there is none.
