@@ -1,5 +1,7 @@
 #include "engine/audio.h"
 
+#include "engine/director.h"
+
 namespace engine {
 namespace {
 
@@ -19,6 +21,16 @@ std::unique_ptr<AudioPlayer>& installed() {
 }
 
 }  // namespace
+
+unsigned OncePerFrameEffects::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                         float gain) {
+    const double now = Director::instance().time();
+    auto found = lastStart_.find(file);
+    if (found != lastStart_.end() && found->second.time == now) return found->second.id;
+    const unsigned id = device_->playEffect(file, loop, pitch, pan, gain);
+    lastStart_.insert_or_assign(file, Started{now, id});
+    return id;
+}
 
 AudioPlayer& audio() { return *installed(); }
 

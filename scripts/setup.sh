@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, play and be tested.
+# Installs the Debian packages of the named groups (scripts/packages/GROUP.list;
+# default: play). `setup.sh --all` installs every group.
 # Runs apt-get only when something is missing; uses sudo unless already root.
 set -euo pipefail
+cd "$(dirname "$0")/packages"
 
-packages=(
-  cmake g++ make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  openjdk-17-jdk-headless
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  xvfb xauth xdotool imagemagick
-)
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(play)
+if [ "${groups[0]}" = --all ]; then
+  groups=()
+  for f in *.list; do groups+=("${f%.list}"); done
+fi
+
+packages=()
+for g in "${groups[@]}"; do
+  [ -f "$g.list" ] || { echo "setup.sh: no package group '$g'" >&2; exit 2; }
+  packages+=($(sed 's/#.*//' "$g.list"))
+done
 
 missing=()
 for p in "${packages[@]}"; do
