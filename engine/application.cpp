@@ -1,5 +1,7 @@
 #include "engine/application.h"
 
+#include "engine/store.h"
+
 namespace engine {
 namespace {
 Application* current = nullptr;
@@ -17,6 +19,7 @@ void AppLifecycle::enterBackground() {
     if (background_) return;
     background_ = true;
     if (current) current->applicationDidEnterBackground();
+    store().waitUntilWritten();  // the platform may end a program in the background
 }
 
 void AppLifecycle::enterForeground() {

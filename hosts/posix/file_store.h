@@ -1,6 +1,10 @@
 // The key-value store's medium on a POSIX file system: a new file is written and
-// fsync'ed, renamed over the old one, and the folder is fsync'ed, so a flushed store
-// survives a crash or power loss. Unreadable files are moved aside, never deleted.
+// fsync'ed, renamed over the old one, and the folder is fsync'ed, so a written store
+// survives a crash or power loss. Each process writes its own temporary file, so two
+// copies of the game on one store never collide: the last write wins. A store that is
+// a symbolic link is replaced in its target's folder, the link kept. Only a regular
+// file is ever read, replaced or set aside (moved next to itself, never deleted);
+// anything else at the path is reported by the store and left alone.
 #pragma once
 
 #include <memory>
