@@ -1,6 +1,7 @@
 // The end of a round and the scoreboard: after every mark the line check finds the
 // first complete line (a win) or a full board (a draw), credits the mode's counter,
 // shows and stores the counters, celebrates and schedules the round end panel.
+#include <limits>
 #include <string>
 
 #include "app/scene_helpers.h"
@@ -21,6 +22,11 @@ void storeCounter(const Counter& counter) {
     engine::store().flush();
 }
 
+// A round credited: the counter stops at the largest int rather than wrap round.
+void raise(int* counter) {
+    if (*counter < std::numeric_limits<int>::max()) ++*counter;
+}
+
 }  // namespace
 
 void BoardScene::COMPARE_P12() {
@@ -34,7 +40,7 @@ void BoardScene::COMPARE_P12() {
         }
     }
     if (moveCount != 9) return;
-    ++*traits_.counters.draws.value;
+    raise(traits_.counters.draws.value);
     completeStatus->setTexture("Complete_Status_3.png");
     SCORE_UPDATE();
     celebrate();
@@ -45,10 +51,10 @@ void BoardScene::COMPARE_P12() {
 void BoardScene::SHOW_LINE() {
     boardActive = false;
     if (firstCompleteLine(p1Cells) != 0) {
-        ++*traits_.counters.p1Wins.value;
+        raise(traits_.counters.p1Wins.value);
         starter = 1;
     } else if (firstCompleteLine(p2Cells) != 0) {
-        ++*traits_.counters.p2Wins.value;
+        raise(traits_.counters.p2Wins.value);
         starter = 2;
     }
     if (winningLine != 0) lineSprites[winningLine]->setVisible(true);
