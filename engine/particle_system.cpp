@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "engine/draw_list.h"
 #include "engine/log.h"
@@ -22,20 +24,59 @@ std::minstd_rand& effectsGenerator() {
     return generator;
 }
 
-void readNumber(const PlistDict& dict, const char* key, float& out) {
-    auto found = dict.find(key);
-    if (found == dict.end()) return;
-    std::istringstream in(found->second);
+// The sane range of each value a particle file gives: far beyond what an effect
+// needs, small enough that no product or conversion of them overflows.
+struct Range {
+    float low, high;
+};
+constexpr Range kCountRange{0, 10000};           // particles, particles per second
+constexpr Range kDurationRange{-1, 86400};       // seconds; negative: endless
+constexpr Range kLifeRange{0, 3600};             // seconds
+constexpr Range kLifeVarianceRange{-3600, 3600};
+constexpr Range kLengthRange{-1e5f, 1e5f};       // design units, per second, per second squared
+constexpr Range kAngleRange{-36000, 36000};      // degrees
+constexpr Range kColorRange{0, 1};
+constexpr Range kColorVarianceRange{-1, 1};
+
+// A number as the file writes it; none when the text is no number. A number beyond
+// a float's range reads as an infinity of its sign, which the range then clamps.
+std::optional<float> parseNumber(const std::string& text) {
     float value = 0;
-    if (in >> value) out = value;
+    if (std::istringstream(text) >> value) {
+        if (std::isnan(value)) return std::nullopt;
+        return value;
+    }
+    double wide = 0;
+    if (!(std::istringstream(text) >> wide) || std::isnan(wide)) return std::nullopt;
+    return wide < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
 }
 
-void readColor(const PlistDict& dict, const char* key, float (&out)[4]) {
+std::optional<float> numberIn(const std::string& text, Range range) {
+    auto value = parseNumber(text);
+    if (!value) return std::nullopt;
+    return std::clamp(*value, range.low, range.high);
+}
+
+void readNumber(const PlistDict& dict, const char* key, float& out, Range range) {
+    auto found = dict.find(key);
+    if (found == dict.end()) return;
+    if (auto value = numberIn(found->second, range)) out = *value;
+}
+
+// "r g b a": all four numbers or none.
+void readColor(const PlistDict& dict, const char* key, float (&out)[4], Range range) {
     auto found = dict.find(key);
     if (found == dict.end()) return;
     std::istringstream in(found->second);
     float parts[4];
-    if (in >> parts[0] >> parts[1] >> parts[2] >> parts[3]) std::copy(parts, parts + 4, out);
+    for (float& part : parts) {
+        std::string text;
+        if (!(in >> text)) return;
+        auto value = numberIn(text, range);
+        if (!value) return;
+        part = *value;
+    }
+    std::copy(parts, parts + 4, out);
 }
 
 }  // namespace
@@ -51,25 +92,33 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& fi
         config = std::make_shared<ParticleConfig>();
         config->texture = dict->at("texture");
         float maxParticles = static_cast<float>(config->maxParticles);
-        readNumber(*dict, "maxParticles", maxParticles);
-        config->maxParticles = std::clamp(static_cast<int>(maxParticles), 0, 10000);
-        const std::pair<const char*, float ParticleConfig::*> numbers[] = {
-            {"emissionRate", &ParticleConfig::emissionRate}, {"duration", &ParticleConfig::duration},
-            {"life", &ParticleConfig::life}, {"lifeVariance", &ParticleConfig::lifeVariance},
-            {"speed", &ParticleConfig::speed}, {"speedVariance", &ParticleConfig::speedVariance},
-            {"angle", &ParticleConfig::angle}, {"angleVariance", &ParticleConfig::angleVariance},
-            {"gravityX", &ParticleConfig::gravityX}, {"gravityY", &ParticleConfig::gravityY},
-            {"positionVarianceX", &ParticleConfig::positionVarianceX},
-            {"positionVarianceY", &ParticleConfig::positionVarianceY},
-            {"startSize", &ParticleConfig::startSize}, {"startSizeVariance", &ParticleConfig::startSizeVariance},
-            {"endSize", &ParticleConfig::endSize}, {"endSizeVariance", &ParticleConfig::endSizeVariance},
-            {"startSpin", &ParticleConfig::startSpin}, {"endSpin", &ParticleConfig::endSpin},
+        readNumber(*dict, "maxParticles", maxParticles, kCountRange);
+        config->maxParticles = static_cast<int>(maxParticles);
+        const std::tuple<const char*, float ParticleConfig::*, Range> numbers[] = {
+            {"emissionRate", &ParticleConfig::emissionRate, kCountRange},
+            {"duration", &ParticleConfig::duration, kDurationRange},
+            {"life", &ParticleConfig::life, kLifeRange},
+            {"lifeVariance", &ParticleConfig::lifeVariance, kLifeVarianceRange},
+            {"speed", &ParticleConfig::speed, kLengthRange},
+            {"speedVariance", &ParticleConfig::speedVariance, kLengthRange},
+            {"angle", &ParticleConfig::angle, kAngleRange},
+            {"angleVariance", &ParticleConfig::angleVariance, kAngleRange},
+            {"gravityX", &ParticleConfig::gravityX, kLengthRange},
+            {"gravityY", &ParticleConfig::gravityY, kLengthRange},
+            {"positionVarianceX", &ParticleConfig::positionVarianceX, kLengthRange},
+            {"positionVarianceY", &ParticleConfig::positionVarianceY, kLengthRange},
+            {"startSize", &ParticleConfig::startSize, kLengthRange},
+            {"startSizeVariance", &ParticleConfig::startSizeVariance, kLengthRange},
+            {"endSize", &ParticleConfig::endSize, kLengthRange},
+            {"endSizeVariance", &ParticleConfig::endSizeVariance, kLengthRange},
+            {"startSpin", &ParticleConfig::startSpin, kAngleRange},
+            {"endSpin", &ParticleConfig::endSpin, kAngleRange},
         };
-        for (auto [key, member] : numbers) readNumber(*dict, key, (*config).*member);
-        readColor(*dict, "startColor", config->startColor);
-        readColor(*dict, "endColor", config->endColor);
-        readColor(*dict, "startColorVariance", config->startColorVariance);
-        readColor(*dict, "endColorVariance", config->endColorVariance);
+        for (auto [key, member, range] : numbers) readNumber(*dict, key, (*config).*member, range);
+        readColor(*dict, "startColor", config->startColor, kColorRange);
+        readColor(*dict, "endColor", config->endColor, kColorRange);
+        readColor(*dict, "startColorVariance", config->startColorVariance, kColorVarianceRange);
+        readColor(*dict, "endColorVariance", config->endColorVariance, kColorVarianceRange);
         auto additive = dict->find("additive");
         config->additive = additive != dict->end() && additive->second == "true";
     } else {
@@ -135,9 +184,10 @@ struct ParticleSystem::Emitter {
         elapsed += dt;
         if (c.duration >= 0 && elapsed >= c.duration) return !particles.empty();
         emitDebt += c.emissionRate * dt;
-        for (; emitDebt >= 1; emitDebt -= 1) {
+        for (int due = 0; emitDebt >= 1 && due < c.maxParticles; emitDebt -= 1, ++due) {
             if (static_cast<int>(particles.size()) < c.maxParticles) particles.push_back(birth(c));
         }
+        if (emitDebt >= 1) emitDebt = 0;  // more than the system holds in one frame: the rest is dropped
         return true;
     }
 };
