@@ -43,7 +43,9 @@ enum class Found { Nothing, RegularFile, SomethingElse };
 
 Found whatIsAt(const std::string& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? Found::Nothing : Found::SomethingElse;
+    if (::lstat(path.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? Found::Nothing : Found::SomethingElse;
+    }
     return S_ISREG(info.st_mode) ? Found::RegularFile : Found::SomethingElse;
 }
 
@@ -129,7 +131,9 @@ public:
         if (fd < 0) return errno == ENOENT ? ReadStatus::Absent : ReadStatus::Error;
         struct stat info {};
         ReadStatus status = ReadStatus::NotAFile;
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) status = readAll(fd, bytes) ? ReadStatus::Ok : ReadStatus::Error;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            status = readAll(fd, bytes) ? ReadStatus::Ok : ReadStatus::Error;
+        }
         ::close(fd);
         return status;
     }
@@ -175,7 +179,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<engine::StoreMedium> openFileStore(const std::string& path) { return std::make_unique<FileStore>(path); }
+std::unique_ptr<engine::StoreMedium> openFileStore(const std::string& path) {
+    return std::make_unique<FileStore>(path);
+}
 
 std::string defaultStorePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -100,7 +100,8 @@ TEST_F(ParticleFile, OneFrameNeverEmitsMoreThanTheSystemHolds) {
     }
 
     // Below the cap every particle due in a frame is born in it.
-    auto burst = ParticleSystem::create(file("<key>maxParticles</key><integer>400</integer>" + real("emissionRate", "6000")));
+    auto burst =
+        ParticleSystem::create(file("<key>maxParticles</key><integer>400</integer>" + real("emissionRate", "6000")));
     burst->update(1.0f / 60);
     EXPECT_EQ(burst->particleCount(), 100u);
 }

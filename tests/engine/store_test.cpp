@@ -302,8 +302,10 @@ TEST_F(StoreFile, OnlyARegularFileIsEverReadReplacedOrSetAside) {
         bool (*stillThere)(const struct stat&);
     };
     const Case cases[] = {
-        {"fifo", [](const char* at) { return ::mkfifo(at, 0600) == 0; }, [](const struct stat& s) { return S_ISFIFO(s.st_mode); }},
-        {"folder", [](const char* at) { return ::mkdir(at, 0700) == 0; }, [](const struct stat& s) { return S_ISDIR(s.st_mode); }},
+        {"fifo", [](const char* at) { return ::mkfifo(at, 0600) == 0; },
+         [](const struct stat& s) { return S_ISFIFO(s.st_mode); }},
+        {"folder", [](const char* at) { return ::mkdir(at, 0700) == 0; },
+         [](const struct stat& s) { return S_ISDIR(s.st_mode); }},
         {"device", [](const char* at) { return ::mknod(at, S_IFCHR | 0600, makedev(1, 3)) == 0; },
          [](const struct stat& s) { return S_ISCHR(s.st_mode) && s.st_rdev == makedev(1, 3); }},
     };
@@ -357,8 +359,10 @@ TEST_F(StoreFile, AStoreThatCannotBeReadIsReportedAndNeverReplaced) {
     if (::geteuid() == 0 && !nobody) GTEST_SKIP() << "no unprivileged user to run as";
     pid_t child = ::fork();
     if (child == 0) {
-        bool dropped = ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) == 0 &&
-                                            ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0);
+        // Root's groups go too: a file's group bits would otherwise still apply.
+        bool dropped = ::geteuid() != 0 ||
+                       (::setgroups(0, nullptr) == 0 && ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) == 0 &&
+                        ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0);
         if (!dropped) ::_exit(10);
         auto store = open();
         store.setIntegerForKey("A", 9);
