@@ -38,16 +38,15 @@ constexpr Range kAngleRange{-36000, 36000};      // degrees
 constexpr Range kColorRange{0, 1};
 constexpr Range kColorVarianceRange{-1, 1};
 
-// A number as the file writes it; none when the text is no number. A number beyond
-// a float's range reads as an infinity of its sign, which the range then clamps.
+// A decimal number as the file writes it; none for other text ("inf", "nan" and hex
+// included, which standard libraries read differently). A number beyond a float's
+// range reads as an infinity of its sign, which the range then clamps.
 std::optional<float> parseNumber(const std::string& text) {
+    if (text.find_first_not_of("0123456789+-.eE \t\r\n") != std::string::npos) return std::nullopt;
     float value = 0;
-    if (std::istringstream(text) >> value) {
-        if (std::isnan(value)) return std::nullopt;
-        return value;
-    }
+    if (std::istringstream(text) >> value) return value;
     double wide = 0;
-    if (!(std::istringstream(text) >> wide) || std::isnan(wide)) return std::nullopt;
+    if (!(std::istringstream(text) >> wide)) return std::nullopt;
     return wide < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
 }
 

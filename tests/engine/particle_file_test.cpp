@@ -62,7 +62,8 @@ TEST_F(ParticleFile, ValuesAreClampedBeforeUseAndNonNumbersKeepTheirDefault) {
         {"speed", "3e38", &ParticleConfig::speed, 1e5f},
         {"gravityY", "-3e38", &ParticleConfig::gravityY, -1e5f},
         {"duration", "-7", &ParticleConfig::duration, -1},
-        {"angle", "inf", &ParticleConfig::angle, 36000},
+        {"angle", "inf", &ParticleConfig::angle, 90},
+        {"angle", "0x10", &ParticleConfig::angle, 90},
         {"speed", "fast", &ParticleConfig::speed, 0},
         {"startSize", "36", &ParticleConfig::startSize, 36},  // in range: as written
     };
@@ -71,9 +72,7 @@ TEST_F(ParticleFile, ValuesAreClampedBeforeUseAndNonNumbersKeepTheirDefault) {
         auto config = ParticleConfig::load(file(real(c.key, c.text)));
         ASSERT_TRUE(config);
         float got = (*config).*c.member;
-        // Some standard libraries read "inf" as no number at all: the default stays.
-        if (std::string(c.text) == "inf") EXPECT_TRUE(got == c.expected || got == 90) << got;
-        else EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(got, c.expected);
     }
     auto config = ParticleConfig::load(file("<key>maxParticles</key><integer>3e38</integer>" +
                                             std::string("<key>startColor</key><string>2 -1 0.5 1e39</string>")));
