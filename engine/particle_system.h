@@ -9,6 +9,9 @@
 //   startSpin, endSpin                 (rotation over a particle's life)
 //   startColor, endColor, startColorVariance, endColorVariance  ("r g b a", 0..1)
 //   additive (true/false: additive blending)
+// Each value is clamped to a sane range as it is read (at most 10,000 particles and
+// 10,000 a second); text that is no decimal number leaves the value's default. One
+// frame never emits more particles than the system holds.
 // Particles live in the system's own space. A finished system (its emission over and
 // its last particle dead) frees its particles and is inert: its parent keeps it among
 // its retired children, where the frame loop no longer visits it. Effects draw from a generator of their own, so they never
