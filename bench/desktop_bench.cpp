@@ -6,8 +6,9 @@
 //   BM_PlainSdlFloor    a plain SDL program drawing the same textured quads with the same
 //                       textures, frame for frame: the floor for this renderer;
 //   BM_SceneChanges     the worst frame of a walk through three scene changes;
-//   BM_IdleBoard        the real play loop on a board where nothing moves: CPU time per
-//                       second of wall time, and the frames presented meanwhile;
+//   BM_Idle             the real play loop in an X11 window, left alone on a board before
+//                       and after a round and on the menus: CPU time per second of wall
+//                       time, and the frames presented meanwhile;
 //   BM_StartToFirstFrame  the noughts program from process start to its first presented
 //                       frame, and its peak resident memory on the main menu.
 // The frame-cost ratio (busiest frame over floor) is printed at the end. Both count the
@@ -295,8 +296,11 @@ double processCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A finger tap at a design point of a 540 x 960 window (fixed height: 576 x 1024 of
-// the design show, from x = 96), in the window's normalised coordinates.
+// The idle benchmarks' window: 540 x 960 (fixed height: 576 x 1024 of the design
+// show, from x = 96).
+const engine::Size kIdleScreen{540, 960};
+
+// A finger tap at a design point of that window, in its normalised coordinates.
 void tapFinger(float designX, float designY) {
     for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
         SDL_Event event{};
@@ -309,24 +313,46 @@ void tapFinger(float designX, float designY) {
     }
 }
 
-// The real play loop on SDL's dummy video driver (a software renderer) with dummy
-// sound: a player opens the level 1 board, then leaves it alone for five seconds.
-void BM_IdleBoard(benchmark::State& state) {
+// What a player does before leaving the game alone: taps at design points, each
+// followed by a wait in seconds.
+struct Tap {
+    float x, y, waitAfter;
+};
+const std::vector<Tap> kToLevelOneBoard{{384, 500, 2.0f}, {384, 550, 3.0f}};
+// Two players: player one takes the bottom row, the panel comes and is sent away,
+// the celebration ends.
+const std::vector<Tap> kAfterARound{{384, 300, 2.0f}, {184, 312, 0.3f}, {184, 512, 0.3f}, {384, 312, 0.3f},
+                                    {384, 512, 0.3f}, {584, 312, 2.5f}, {384, 212, 5.0f}};
+const std::vector<Tap> kMainMenu{};
+const std::vector<Tap> kToLevelChoice{{384, 500, 3.0f}};
+
+// The real play loop in a window of the X11 driver (on Xvfb here), music on (SDL's
+// dummy sound driver mixes it as a device would): a player goes somewhere, then leaves
+// the game alone for five seconds, measured. The menus' bubbles float for ever, so
+// they go on drawing.
+void BM_Idle(benchmark::State& state, const std::vector<Tap>& taps) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display: run under xvfb-run -a");
+        for (auto _ : state) {
+        }
+        return;
+    }
     stages().clear();  // one game, and one SDL, at a time
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string store = "/tmp/noughts-bench-" + std::to_string(getpid()) + ".txt";
     for (auto _ : state) {
+        std::remove(store.c_str());
         std::atomic<int> presented{0};
         double cpu = 0, wall = 0;
         int presentedIdle = 0;
         std::thread player([&] {
             auto sleep = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
-            sleep(4.0);
-            tapFinger(384, 500);  // one player
-            sleep(2.0);
-            tapFinger(384, 550);  // level 1
-            sleep(3.0);
+            sleep(4.0);  // the main menu's entrance
+            for (const Tap& tap : taps) {
+                tapFinger(tap.x, tap.y);
+                sleep(tap.waitAfter);
+            }
             int before = presented;
             double cpu0 = processCpuSeconds();
             auto wall0 = std::chrono::steady_clock::now();
@@ -339,6 +365,7 @@ void BM_IdleBoard(benchmark::State& state) {
             SDL_PushEvent(&quit);
         });
         desktop::PlayOptions options;
+        options.screen = kIdleScreen;
         options.storeFile = store;
         options.afterPresent = [&] { ++presented; };
         desktop::play(options);
@@ -348,6 +375,10 @@ void BM_IdleBoard(benchmark::State& state) {
     }
     std::remove(store.c_str());
 }
+BENCHMARK_CAPTURE(BM_Idle, board_before_a_round, kToLevelOneBoard)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Idle, board_after_a_round, kAfterARound)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Idle, main_menu, kMainMenu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Idle, level_choice, kToLevelChoice)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The peak resident memory of a running process, in kB (its VmHWM). The child's own
 // figure: a spawned child's rusage also counts the parent it was cloned from.
@@ -441,7 +472,6 @@ private:
 
 }  // namespace
 
-BENCHMARK(BM_IdleBoard)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_StartToFirstFrame)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
