@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/frame_clock.h"
+#include "engine/particle_system.h"
 
 namespace engine {
 namespace {
@@ -251,6 +252,7 @@ void Director::reset() {
     displayStats_ = false;
     animating_ = true;
     frame_clock::reset();
+    resetEffectsRandom();
 }
 
 // ---- Layer
