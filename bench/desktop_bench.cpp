@@ -2,12 +2,12 @@
 //   BM_BusiestFrame     update and draw of the busiest moment of a board (1080 x 1920:
 //                       the round end panel coming in, the celebration running, ten
 //                       finished celebrations in the scene), on SDL's software renderer
-//                       and on OpenGL;
-//   BM_PlainSdlFloor    a plain SDL program drawing the same textured quads with the same
-//                       textures, frame for frame: the floor for this renderer;
+//                       and on OpenGL, second by second against two floors: a plain SDL
+//                       program drawing the same quads, and one drawing them from one atlas;
 //   BM_SceneChanges     the worst frame of a walk through three scene changes;
-//   BM_IdleBoard        the real play loop on a board where nothing moves: CPU time per
-//                       second of wall time, and the frames presented meanwhile;
+//   BM_Idle             the real play loop in an X11 window, left alone on a board before
+//                       and after a round and on the menus: CPU time per second of wall
+//                       time, and the frames presented meanwhile;
 //   BM_StartToFirstFrame  the noughts program from process start to its first presented
 //                       frame, and its peak resident memory on the main menu.
 // The frame-cost ratio (busiest frame over floor) is printed at the end. Both count the
@@ -174,30 +174,14 @@ Stage& stage(Output output) {
     return *open;
 }
 
-// Whole busy seconds, so that the frame and its floor sample the same frames; three
-// runs, whose mean the ratio takes.
-template <int Seconds>
-void wholeBusySeconds(benchmark::internal::Benchmark* run) {
-    run->Iterations(Seconds * kWindowFrames)->Repetitions(3)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_BusiestFrame(benchmark::State& state, Output output) {
-    Stage& s = stage(output);
-    s.toBusiestMoment();
-    for (auto _ : state) {
-        if (s.pastBusiestSecond()) {
-            state.PauseTiming();
-            s.toBusiestMoment();
-            state.ResumeTiming();
-        }
-        s.frame();
-    }
-    state.counters["sdl_calls_per_frame"] = s.renderer().lastBatchCount();
-}
-BENCHMARK_CAPTURE(BM_BusiestFrame, software, Output::Software)->Apply(wholeBusySeconds<1>);
-BENCHMARK_CAPTURE(BM_BusiestFrame, opengl, Output::OpenGL)->Apply(wholeBusySeconds<20>);
-
-// The SDL calls of the busiest second, as the renderer made them.
+// The SDL calls of one frame, as the renderer made them.
 struct RecordedBatch {
     SDL_Texture* texture;
     SDL_BlendMode blend;
@@ -208,23 +192,6 @@ struct RecordedFrame {
     SDL_Rect clip;
     std::vector<RecordedBatch> batches;
 };
-
-// The board's few texts stay far below the text cache's limit, so every texture
-// recorded here stays alive while the floor draws it.
-std::vector<RecordedFrame> recordBusiestSecond(Stage& s) {
-    std::vector<RecordedFrame> frames;
-    s.renderer().setBatchObserver([&](const desktop::FrameRenderer::Batch& batch) {
-        frames.back().batches.push_back({batch.texture, batch.blend, batch.vertices, batch.indices});
-    });
-    s.toBusiestMoment();
-    while (!s.pastBusiestSecond()) {
-        frames.emplace_back();
-        s.frame();
-        SDL_RenderGetClipRect(s.sdl(), &frames.back().clip);
-    }
-    s.renderer().setBatchObserver(nullptr);
-    return frames;
-}
 
 void drawPlainly(const Surface& surface, const RecordedFrame& frame) {
     SDL_Renderer* renderer = surface.renderer();
@@ -241,21 +208,167 @@ void drawPlainly(const Surface& surface, const RecordedFrame& frame) {
     surface.present();
 }
 
-void BM_PlainSdlFloor(benchmark::State& state, Output output) {
-    Stage& s = stage(output);
-    const std::vector<RecordedFrame> frames = recordBusiestSecond(s);
-    size_t next = 0;
-    for (auto _ : state) {
-        drawPlainly(s.surface(), frames[next]);
-        next = (next + 1) % frames.size();
+// The same frames drawn with the least work: every picture of them packed into one
+// atlas, so that neighbouring quads of one blend mode are one call whatever their
+// picture. (The renderer's frames already leave out what cannot be seen or is
+// covered, and copy opaque pictures without blending.)
+class AtlasFloor {
+public:
+    AtlasFloor(SDL_Renderer* renderer, const std::vector<RecordedFrame>& frames) : renderer_(renderer) {
+        pack(frames);
+        for (const RecordedFrame& frame : frames) frames_.push_back(remap(frame));
     }
+    ~AtlasFloor() {
+        if (atlas_) SDL_DestroyTexture(atlas_);
+    }
+    AtlasFloor(const AtlasFloor&) = delete;
+    AtlasFloor& operator=(const AtlasFloor&) = delete;
+    const std::vector<RecordedFrame>& frames() const { return frames_; }
+
+private:
+    struct Place {
+        int x, y, w, h;
+    };
+    static constexpr int kWidth = 2048, kGap = 2;
+
+    // Shelves, tallest pictures first; then each picture copied into its place.
+    void pack(const std::vector<RecordedFrame>& frames) {
+        std::vector<std::pair<SDL_Texture*, Place>> pictures;
+        for (const RecordedFrame& frame : frames) {
+            for (const RecordedBatch& batch : frame.batches) {
+                if (!batch.texture || places_.count(batch.texture)) continue;
+                Place place{};
+                SDL_QueryTexture(batch.texture, nullptr, nullptr, &place.w, &place.h);
+                places_[batch.texture] = place;
+                pictures.push_back({batch.texture, place});
+            }
+        }
+        std::sort(pictures.begin(), pictures.end(), [](auto& a, auto& b) { return a.second.h > b.second.h; });
+        int x = 0, y = 0, shelf = 0;
+        for (auto& [texture, place] : pictures) {
+            if (x + place.w > kWidth) {
+                x = 0;
+                y += shelf + kGap;
+                shelf = 0;
+            }
+            place.x = x;
+            place.y = y;
+            places_[texture] = place;
+            x += place.w + kGap;
+            shelf = std::max(shelf, place.h);
+        }
+        height_ = y + shelf;
+        atlas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, height_);
+        if (!atlas_) {
+            std::fprintf(stderr, "no atlas of %d x %d: %s\n", kWidth, height_, SDL_GetError());
+            std::exit(1);
+        }
+        SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
+        SDL_SetRenderTarget(renderer_, atlas_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        for (auto& [texture, place] : places_) {
+            SDL_BlendMode was;
+            SDL_GetTextureBlendMode(texture, &was);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+            SDL_Rect to{place.x, place.y, place.w, place.h};
+            SDL_RenderCopy(renderer_, texture, nullptr, &to);
+            SDL_SetTextureBlendMode(texture, was);
+        }
+        // Read back into a plain texture: SDL's software renderer cannot draw geometry
+        // from a render target.
+        SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, kWidth, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(atlas_);
+        atlas_ = SDL_CreateTextureFromSurface(renderer_, pixels);
+        SDL_FreeSurface(pixels);
+        SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
+    }
+
+    RecordedFrame remap(const RecordedFrame& frame) const {
+        RecordedFrame lean{frame.clip, {}};
+        for (const RecordedBatch& batch : frame.batches) {
+            SDL_Texture* texture = batch.texture ? atlas_ : nullptr;
+            if (lean.batches.empty() || lean.batches.back().texture != texture || lean.batches.back().blend != batch.blend) {
+                lean.batches.push_back({texture, batch.blend, {}, {}});
+            }
+            RecordedBatch& into = lean.batches.back();
+            int first = static_cast<int>(into.vertices.size());
+            for (SDL_Vertex v : batch.vertices) {
+                if (batch.texture) {
+                    const Place& p = places_.at(batch.texture);
+                    v.tex_coord = {(static_cast<float>(p.x) + v.tex_coord.x * static_cast<float>(p.w)) / kWidth,
+                                   (static_cast<float>(p.y) + v.tex_coord.y * static_cast<float>(p.h)) / static_cast<float>(height_)};
+                }
+                into.vertices.push_back(v);
+            }
+            for (int index : batch.indices) into.indices.push_back(first + index);
+        }
+        return lean;
+    }
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* atlas_ = nullptr;
+    int height_ = 0;
+    std::map<SDL_Texture*, Place> places_;
+    std::vector<RecordedFrame> frames_;
+};
+
+// The busiest second, over and over: the game's frames (update, collect, draw,
+// present), then at once the same SDL calls from a plain SDL program (the floor for
+// this renderer), then the same picture with the least work (one atlas). Each pass
+// starts a new game, so every pass draws the same quads; game and floors alternate
+// second by second, so that the machine's mood falls on all three alike. Process CPU
+// time; the worst real time of a game frame says whether each fits in 1/60 s.
+void BM_BusiestFrame(benchmark::State& state, Output output) {
+    Stage& s = stage(output);
+    std::vector<RecordedFrame> frames;
+    s.renderer().setBatchObserver([&](const desktop::FrameRenderer::Batch& batch) {
+        frames.back().batches.push_back({batch.texture, batch.blend, batch.vertices, batch.indices});
+    });
+    double game = 0, floor = 0, lean = 0, worst = 0;
+    long passes = 0;
+    for (auto _ : state) {
+        frames.clear();
+        s.toBusiestMoment();
+        double start = processCpuSeconds();
+        while (!s.pastBusiestSecond()) {
+            frames.emplace_back();
+            auto wall = std::chrono::steady_clock::now();
+            s.frame();
+            worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+            SDL_RenderGetClipRect(s.sdl(), &frames.back().clip);
+        }
+        game += processCpuSeconds() - start;
+        start = processCpuSeconds();
+        for (const RecordedFrame& frame : frames) drawPlainly(s.surface(), frame);
+        floor += processCpuSeconds() - start;
+        state.PauseTiming();
+        AtlasFloor atlas(s.sdl(), frames);
+        state.ResumeTiming();
+        start = processCpuSeconds();
+        for (const RecordedFrame& frame : atlas.frames()) drawPlainly(s.surface(), frame);
+        lean += processCpuSeconds() - start;
+        ++passes;
+    }
+    s.renderer().setBatchObserver(nullptr);
+    double perFrame = 1000.0 / static_cast<double>(passes * kWindowFrames);
+    state.counters["game_ms"] = game * perFrame;
+    state.counters["plain_floor_ms"] = floor * perFrame;
+    state.counters["atlas_floor_ms"] = lean * perFrame;
+    state.counters["over_plain_floor"] = game / floor;
+    state.counters["over_atlas_floor"] = game / lean;
+    state.counters["worst_frame_ms"] = worst * 1000;
+    state.counters["fits_60Hz"] = worst <= 1.0 / 60 ? 1 : 0;
     state.counters["sdl_calls_per_frame"] = static_cast<double>(frames.back().batches.size());
 }
-BENCHMARK_CAPTURE(BM_PlainSdlFloor, software, Output::Software)->Apply(wholeBusySeconds<1>);
-BENCHMARK_CAPTURE(BM_PlainSdlFloor, opengl, Output::OpenGL)->Apply(wholeBusySeconds<20>);
+BENCHMARK_CAPTURE(BM_BusiestFrame, software, Output::Software)->Iterations(3)->Unit(benchmark::kSecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_BusiestFrame, opengl, Output::OpenGL)->Iterations(20)->Unit(benchmark::kSecond)->MeasureProcessCPUTime();
 
 // Main menu -> level choice -> level 1 board -> level choice, each step waiting for
-// its fade to end: the worst frame (update and draw) while a fade runs, and the mean.
+// its fade to end: the worst frame (update and draw) while a fade runs, the frame that
+// ends it (and destroys the old scene) included, and the mean.
 // The stage's pictures were decoded before its first frame, as the game does.
 void BM_SceneChanges(benchmark::State& state, Output output) {
     Stage& s = stage(output);
@@ -270,9 +383,10 @@ void BM_SceneChanges(benchmark::State& state, Output output) {
             for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
                 auto start = std::chrono::steady_clock::now();
                 if (i == 0) action();
+                bool fading = director.isTransitioning();  // this frame may end the fade
                 s.frame();
                 double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                if (!director.isTransitioning()) continue;
+                if (!fading && !director.isTransitioning()) continue;
                 worst = std::max(worst, took);
                 fadeSeconds += took;
                 ++fadeFrames;
@@ -285,18 +399,16 @@ void BM_SceneChanges(benchmark::State& state, Output output) {
     }
     state.counters["worst_fade_frame_ms"] = worst * 1000;
     state.counters["mean_fade_frame_ms"] = fadeFrames ? fadeSeconds / static_cast<double>(fadeFrames) * 1000 : 0;
+    state.counters["fits_60Hz"] = worst <= 1.0 / 60 ? 1 : 0;
 }
 BENCHMARK_CAPTURE(BM_SceneChanges, software, Output::Software)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SceneChanges, opengl, Output::OpenGL)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-double processCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+// The idle benchmarks' window: 540 x 960 (fixed height: 576 x 1024 of the design
+// show, from x = 96).
+const engine::Size kIdleScreen{540, 960};
 
-// A finger tap at a design point of a 540 x 960 window (fixed height: 576 x 1024 of
-// the design show, from x = 96), in the window's normalised coordinates.
+// A finger tap at a design point of that window, in its normalised coordinates.
 void tapFinger(float designX, float designY) {
     for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
         SDL_Event event{};
@@ -309,24 +421,46 @@ void tapFinger(float designX, float designY) {
     }
 }
 
-// The real play loop on SDL's dummy video driver (a software renderer) with dummy
-// sound: a player opens the level 1 board, then leaves it alone for five seconds.
-void BM_IdleBoard(benchmark::State& state) {
+// What a player does before leaving the game alone: taps at design points, each
+// followed by a wait in seconds.
+struct Tap {
+    float x, y, waitAfter;
+};
+const std::vector<Tap> kToLevelOneBoard{{384, 500, 2.0f}, {384, 550, 3.0f}};
+// Two players: player one takes the bottom row, the panel comes and is sent away,
+// the celebration ends.
+const std::vector<Tap> kAfterARound{{384, 300, 2.0f}, {184, 312, 0.3f}, {184, 512, 0.3f}, {384, 312, 0.3f},
+                                    {384, 512, 0.3f}, {584, 312, 2.5f}, {384, 212, 5.0f}};
+const std::vector<Tap> kMainMenu{};
+const std::vector<Tap> kToLevelChoice{{384, 500, 3.0f}};
+
+// The real play loop in a window of the X11 driver (on Xvfb here), music on (SDL's
+// dummy sound driver mixes it as a device would): a player goes somewhere, then leaves
+// the game alone for five seconds, measured. The menus' bubbles float for ever, so
+// they go on drawing.
+void BM_Idle(benchmark::State& state, const std::vector<Tap>& taps) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display: run under xvfb-run -a");
+        for (auto _ : state) {
+        }
+        return;
+    }
     stages().clear();  // one game, and one SDL, at a time
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string store = "/tmp/noughts-bench-" + std::to_string(getpid()) + ".txt";
     for (auto _ : state) {
+        std::remove(store.c_str());
         std::atomic<int> presented{0};
         double cpu = 0, wall = 0;
         int presentedIdle = 0;
         std::thread player([&] {
             auto sleep = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
-            sleep(4.0);
-            tapFinger(384, 500);  // one player
-            sleep(2.0);
-            tapFinger(384, 550);  // level 1
-            sleep(3.0);
+            sleep(4.0);  // the main menu's entrance
+            for (const Tap& tap : taps) {
+                tapFinger(tap.x, tap.y);
+                sleep(tap.waitAfter);
+            }
             int before = presented;
             double cpu0 = processCpuSeconds();
             auto wall0 = std::chrono::steady_clock::now();
@@ -339,6 +473,7 @@ void BM_IdleBoard(benchmark::State& state) {
             SDL_PushEvent(&quit);
         });
         desktop::PlayOptions options;
+        options.screen = kIdleScreen;
         options.storeFile = store;
         options.afterPresent = [&] { ++presented; };
         desktop::play(options);
@@ -348,6 +483,10 @@ void BM_IdleBoard(benchmark::State& state) {
     }
     std::remove(store.c_str());
 }
+BENCHMARK_CAPTURE(BM_Idle, board_before_a_round, kToLevelOneBoard)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Idle, board_after_a_round, kAfterARound)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Idle, main_menu, kMainMenu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Idle, level_choice, kToLevelChoice)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The peak resident memory of a running process, in kB (its VmHWM). The child's own
 // figure: a spawned child's rusage also counts the parent it was cloned from.
@@ -407,47 +546,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     std::remove(store.c_str());
 }
 
-// Keeps each run's CPU time per iteration to print the frame-cost ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate) continue;
-            Mean& mean = cpuPerIteration_[run.run_name.function_name];
-            mean.sum += run.GetAdjustedCPUTime();
-            ++mean.runs;
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* output : {"software", "opengl"}) {
-            auto ours = cpuPerIteration_.find(std::string("BM_BusiestFrame/") + output);
-            auto floor = cpuPerIteration_.find(std::string("BM_PlainSdlFloor/") + output);
-            if (ours == cpuPerIteration_.end() || floor == cpuPerIteration_.end()) continue;
-            std::printf("frame cost ratio, %s (busiest frame / plain SDL floor, process CPU time): %.3f\n", output,
-                        ours->second.value() / floor->second.value());
-        }
-    }
-
-private:
-    struct Mean {
-        double sum = 0;
-        int runs = 0;
-        double value() const { return sum / runs; }
-    };
-    std::map<std::string, Mean> cpuPerIteration_;  // over the repetitions
-};
-
 }  // namespace
 
-BENCHMARK(BM_IdleBoard)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_StartToFirstFrame)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     stages().clear();  // while SDL and the graphics driver are still loaded
     benchmark::Shutdown();
     return 0;

@@ -79,6 +79,11 @@ float totalDuration(const std::vector<IntervalPtr>& actions) {
     for (const auto& a : actions) sum += a->duration();
     return sum;
 }
+unsigned unionOfChanges(const std::vector<IntervalPtr>& actions) {
+    unsigned all = 0;
+    for (const auto& a : actions) all |= a->changes();
+    return all;
+}
 float longestDuration(const std::vector<IntervalPtr>& actions) {
     float longest = 0;
     for (const auto& a : actions) longest = std::max(longest, a->duration());
@@ -123,6 +128,8 @@ void Sequence::update(float t) {
     }
 }
 
+unsigned Sequence::changes() const { return unionOfChanges(actions_); }
+
 IntervalPtr Spawn::create(std::vector<IntervalPtr> actions) { return std::make_unique<Spawn>(std::move(actions)); }
 
 Spawn::Spawn(std::vector<IntervalPtr> actions)
@@ -140,6 +147,8 @@ void Spawn::update(float t) {
         a->update(ended ? 1.0f : time / a->duration());
     }
 }
+
+unsigned Spawn::changes() const { return unionOfChanges(actions_); }
 
 Ease::Ease(IntervalPtr inner, Curve curve)
     : IntervalAction(inner->duration()), inner_(std::move(inner)), curve_(curve) {}

@@ -16,6 +16,16 @@ namespace engine {
 
 class Node;
 
+// The properties of a node an action may change, as bits: a node that cannot be seen
+// stays unseen under actions that leave its scale and opacity alone.
+enum NodeProperty : unsigned {
+    kPosition = 1u << 0,
+    kScale = 1u << 1,
+    kRotation = 1u << 2,
+    kOpacity = 1u << 3,
+    kAllProperties = kPosition | kScale | kRotation | kOpacity,
+};
+
 class Action {
 public:
     virtual ~Action() = default;
@@ -24,6 +34,8 @@ public:
     // Advances by dt seconds.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
+    // The NodeProperty bits this action may change.
+    virtual unsigned changes() const { return kAllProperties; }
 
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -60,6 +72,7 @@ public:
     MoveTo(float duration, Vec2 target) : IntervalAction(duration), end_(target) {}
     void start(Node* target) override;
     void update(float t) override;
+    unsigned changes() const override { return kPosition; }
 
 private:
     Vec2 begin_, end_;
@@ -71,6 +84,7 @@ public:
     ScaleTo(float duration, float sx, float sy) : IntervalAction(duration), endX_(sx), endY_(sy) {}
     void start(Node* target) override;
     void update(float t) override;
+    unsigned changes() const override { return kScale; }
 
 private:
     float beginX_ = 1, beginY_ = 1, endX_, endY_;
@@ -82,6 +96,7 @@ public:
     RotateBy(float duration, float degrees) : IntervalAction(duration), delta_(degrees) {}
     void start(Node* target) override;
     void update(float t) override;
+    unsigned changes() const override { return kRotation; }
 
 private:
     float begin_ = 0, delta_;
@@ -94,6 +109,7 @@ public:
     FadeTo(float duration, std::uint8_t opacity) : IntervalAction(duration), end_(opacity) {}
     void start(Node* target) override;
     void update(float t) override;
+    unsigned changes() const override { return kOpacity; }
 
 private:
     float begin_ = 0;
@@ -126,6 +142,7 @@ public:
     explicit Sequence(std::vector<IntervalPtr> actions);
     void start(Node* target) override;
     void update(float t) override;
+    unsigned changes() const override;
 
 private:
     std::vector<IntervalPtr> actions_;
@@ -145,6 +162,7 @@ public:
     explicit Spawn(std::vector<IntervalPtr> actions);
     void start(Node* target) override;
     void update(float t) override;
+    unsigned changes() const override;
 
 private:
     std::vector<IntervalPtr> actions_;
@@ -157,6 +175,7 @@ public:
     Ease(IntervalPtr inner, Curve curve);
     void start(Node* target) override;
     void update(float t) override;
+    unsigned changes() const override { return inner_->changes(); }
 
 private:
     IntervalPtr inner_;
@@ -181,6 +200,7 @@ public:
     void start(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return false; }
+    unsigned changes() const override { return inner_->changes(); }
 
 private:
     IntervalPtr inner_;

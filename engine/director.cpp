@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/frame_clock.h"
+#include "engine/particle_system.h"
 
 namespace engine {
 namespace {
@@ -30,10 +32,24 @@ void takeTimers(Node& node, double now, std::vector<Node::Timer>& due) {
     for (const auto& child : node.children()) takeTimers(*child, now, due);
 }
 
-bool treeAnimating(const Node& node) {
-    if (node.isAnimating()) return true;
+// Whether what a node and its subtree show may change on its own. Whatever cannot be
+// seen and that its running actions cannot bring into sight does not count: a hidden
+// node (actions never show it), a node at zero scale with nothing scaling it, and a
+// transparent node without children that nothing fades.
+bool treeChangesOnScreen(const Node& node) {
+    if (!node.isVisible()) return false;
+    bool collapsed = node.scaleX() == 0 || node.scaleY() == 0;
+    if (collapsed && !node.actionsChange(kScale)) return false;
+    bool unseen = node.opacity() == 0 && node.children().empty() && !node.actionsChange(kOpacity);
+    if (node.isAnimating() && !unseen) return true;
     return std::any_of(node.children().begin(), node.children().end(),
-                       [](const std::unique_ptr<Node>& c) { return treeAnimating(*c); });
+                       [](const std::unique_ptr<Node>& c) { return treeChangesOnScreen(*c); });
+}
+
+double earliestTimer(const Node& node) {
+    double earliest = node.nextTimerDue();
+    for (const auto& child : node.children()) earliest = std::min(earliest, earliestTimer(*child));
+    return earliest;
 }
 
 // Listeners of a kind in the scene, topmost node first (the reverse of drawing order).
@@ -198,6 +214,7 @@ void Director::dispatchKey(KeyCode code, bool released) {
 
 void Director::collectFrame(DrawList& list) const {
     list.clear();
+    list.setScreen({getVisibleOrigin(), getVisibleSize()});
     if (!transition_) {
         if (running_) collectDrawList(*running_, list);
         return;
@@ -216,7 +233,12 @@ void Director::collectFrame(DrawList& list) const {
 
 bool Director::isIdle() const {
     if (transition_) return false;
-    return !running_ || !treeAnimating(*running_);
+    return !running_ || !treeChangesOnScreen(*running_);
+}
+
+double Director::nextTimerDue() const {
+    const Scene* scene = activeScene();
+    return scene ? earliestTimer(*scene) : std::numeric_limits<double>::infinity();
 }
 
 void Director::reset() {
@@ -230,6 +252,7 @@ void Director::reset() {
     displayStats_ = false;
     animating_ = true;
     frame_clock::reset();
+    resetEffectsRandom();
 }
 
 // ---- Layer

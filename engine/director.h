@@ -97,8 +97,14 @@ public:
     void dispatchKey(KeyCode code, bool released);
     // The frame as it looks now, fades included.
     void collectFrame(DrawList& list) const;
-    // Nothing on screen changes on its own: no transition, action or live particle.
+    // Nothing on screen changes on its own: no transition, and no action or live
+    // particle on anything that can be seen or brought into sight by its actions.
+    // Actions on what cannot be seen still run; only game code (a timer, input) can
+    // change an idle picture.
     bool isIdle() const;
+    // The virtual time (see time()) at which the next one-shot timer is due; infinity
+    // when none is pending. A host at rest may sleep until then.
+    double nextTimerDue() const;
     // Seconds of virtual time since start.
     double time() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/frame_clock.h"
@@ -71,6 +72,18 @@ void Node::stopAllActions() {
 }
 size_t Node::runningActionCount() const { return extras_ ? extras_->actions.size() : 0; }
 size_t Node::pendingTimerCount() const { return extras_ ? extras_->timers.size() : 0; }
+bool Node::actionsChange(unsigned properties) const {
+    if (!extras_) return false;
+    return std::any_of(extras_->actions.begin(), extras_->actions.end(),
+                       [properties](const ActionPtr& a) { return (a->changes() & properties) != 0; });
+}
+double Node::nextTimerDue() const {
+    double earliest = std::numeric_limits<double>::infinity();
+    if (extras_) {
+        for (const Timer& t : extras_->timers) earliest = std::min(earliest, t.due);
+    }
+    return earliest;
+}
 const std::vector<std::unique_ptr<EventListener>>& Node::eventListeners() const {
     return extras_ ? extras_->listeners : kNoListeners;
 }

@@ -81,6 +81,8 @@ public:
     void stopAllActions();
     void stopActionByTag(int tag);
     size_t runningActionCount() const;
+    // Whether a running action may change any of the given NodeProperty bits.
+    bool actionsChange(unsigned properties) const;
 
     // ---- one-shot timers: fn runs once, delay seconds from now, unless the node ends first.
     void scheduleOnce(std::function<void(float)> fn, float delay);
@@ -90,6 +92,8 @@ public:
         scheduleOnce([self, method](float elapsed) { (self->*method)(elapsed); }, delay);
     }
     size_t pendingTimerCount() const;
+    // The virtual time at which this node's earliest timer is due; infinity when none is.
+    double nextTimerDue() const;
 
     // ---- events: listeners registered with this node as target.
     template <class L>

@@ -19,8 +19,10 @@
 namespace engine {
 namespace {
 
+constexpr std::uint32_t kEffectsSeed = 20261222u;
+
 std::minstd_rand& effectsGenerator() {
-    static std::minstd_rand generator(20261222u);
+    static std::minstd_rand generator(kEffectsSeed);
     return generator;
 }
 
@@ -79,6 +81,8 @@ void readColor(const PlistDict& dict, const char* key, float (&out)[4], Range ra
 }
 
 }  // namespace
+
+void resetEffectsRandom() { effectsGenerator().seed(kEffectsSeed); }
 
 std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& file) {
     static std::map<std::string, std::shared_ptr<const ParticleConfig>> cache;

@@ -45,6 +45,10 @@ struct ParticleConfig {
     static std::shared_ptr<const ParticleConfig> load(const std::string& file);
 };
 
+// Restarts the effects' own random sequence, so that a new game plays its effects as
+// the first one did (the director's reset calls it).
+void resetEffectsRandom();
+
 class ParticleSystem : public Node {
 public:
     // A system of the given file; an unreadable file gives a system that shows nothing.

@@ -15,7 +15,7 @@ int FrameRenderer::preload(const std::string& folder) {
     return decoded;
 }
 
-// Each picture as a one-pixel quad in both blend modes, and a fill; the reading back
+// Each picture as a one-pixel quad in every blend mode, and a fill; the reading back
 // waits until the driver has done the work; then the output is cleared.
 void FrameRenderer::warmUp() {
     const SDL_Color white{255, 255, 255, 255};
@@ -24,7 +24,7 @@ void FrameRenderer::warmUp() {
     const int corners[6] = {0, 1, 2, 0, 2, 3};
     auto drawQuad = [&](SDL_Texture* texture) { SDL_RenderGeometry(renderer_, texture, quad, 4, corners, 6); };
     textures_.forEachDecoded([&](SDL_Texture* texture) {
-        for (SDL_BlendMode blend : {SDL_BLENDMODE_ADD, SDL_BLENDMODE_BLEND}) {
+        for (SDL_BlendMode blend : {SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
             SDL_SetTextureBlendMode(texture, blend);
             drawQuad(texture);
         }
@@ -54,7 +54,8 @@ void FrameRenderer::draw(const engine::DrawList& list, const engine::GLView& vie
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     batches_ = 0;
-    for (const engine::DrawItem& item : list.items()) addItem(item);
+    const auto& items = list.items();
+    for (size_t i = firstUncovered(items); i < items.size(); ++i) addItem(items[i]);
     flush();
     texts_.endFrame();
 }
@@ -68,12 +69,30 @@ void FrameRenderer::addItem(const engine::DrawItem& item) {
     }
 }
 
+bool FrameRenderer::isOpaque(const engine::DrawItem& item) {
+    return item.kind == engine::DrawItem::Kind::Image && item.texture && !item.additive && item.color.a == 255 &&
+           textures_.isOpaque(*item.texture);
+}
+
+// The last item that hides the whole view (an opaque picture, square to the screen,
+// covering it): nothing listed before it can show.
+size_t FrameRenderer::firstUncovered(const std::vector<engine::DrawItem>& items) {
+    engine::Size view = view_->visibleSize();
+    for (size_t i = items.size(); i-- > 0;) {
+        const engine::DrawItem& item = items[i];
+        if (item.transform.b != 0 || item.transform.c != 0 || !isOpaque(item)) continue;
+        engine::Rect box = engine::transformRect(item.transform, {{0, 0}, item.size});
+        if (box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= view.width && box.maxY() >= view.height) return i;
+    }
+    return 0;
+}
+
 void FrameRenderer::addImage(const engine::DrawItem& item) {
     if (!item.texture || item.texture->size.width <= 0) return;
     SDL_Texture* texture = textures_.get(*item.texture);
     if (!texture) return;
-    addQuad(texture, item.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, item.transform,
-            Corners::box(item.size.width, item.size.height), item.color);
+    SDL_BlendMode blend = item.additive ? SDL_BLENDMODE_ADD : isOpaque(item) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    addQuad(texture, blend, item.transform, Corners::box(item.size.width, item.size.height), item.color);
 }
 
 // The text at its natural size, against the top left corner of the item's rectangle.

@@ -1,7 +1,9 @@
 // Draws the engine's frame (a DrawList) with an SDL renderer: every item becomes a
 // textured quad through SDL_RenderGeometry, so anchor, scale, rotation and opacity
 // are exact; neighbouring quads of one picture and blend mode go out as one batch
-// (a particle system is one call). Text comes from SDL2_ttf at the size it shows
+// (a particle system is one call). The drawing is bound by pixels on a software
+// rasteriser, so an opaque picture is copied without blending, and whatever lies under
+// an opaque picture that covers the whole view is not drawn at all. Text comes from SDL2_ttf at the size it shows
 // on screen. The view is fitted into the output with one scale, black bars around.
 #pragma once
 
@@ -53,6 +55,8 @@ private:
         // A w x h rectangle from the local origin.
         static Corners box(float w, float h) { return {{0, h}, {w, h}, {w, 0}, {0, 0}}; }
     };
+    bool isOpaque(const engine::DrawItem& item);
+    size_t firstUncovered(const std::vector<engine::DrawItem>& items);
     void addItem(const engine::DrawItem& item);
     void addImage(const engine::DrawItem& item);
     void addText(const engine::DrawItem& item);

@@ -2,10 +2,12 @@
 // error, the C library's random source, the store in the per-user data folder, the
 // sound device), then the frame loop in real time. A frame of 1/60 s runs each time
 // one is due; it is drawn and presented (with vertical sync) only when the picture
-// changed. When nothing moves the loop sleeps until the next frame is due or an
-// event comes, so timers still fire on time.
+// changed. When nothing on screen moves the loop rests: it blocks until an event comes
+// or the next timer is due, runs no frame meanwhile and draws nothing.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -27,7 +29,8 @@ namespace desktop {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr long long kMostFramesAtOnce = 4;  // after a stall, later frames are dropped, not raced through
+constexpr long long kMostFramesAtOnce = 4;
+constexpr double kTimerMargin = 1e-6;  // a timer runs in the frame that reaches its due time within this  // after a stall, later frames are dropped, not raced through
 constexpr const char* kTitle = "Noughts & Crosses";
 
 void installPlatform(const PlayOptions& options) {
@@ -61,7 +64,11 @@ public:
                 start_ = seconds() - static_cast<double>(framesRun_) * kFrame;  // no catching up afterwards
                 continue;
             }
-            long long due = static_cast<long long>((seconds() - start_) / kFrame);
+            long long due = framesDue();
+            if (long long timer = timerFrame(); director.isIdle() && !redraw_ && (timer < 0 || timer > due)) {
+                rest(timer);
+                continue;
+            }
             if (due <= framesRun_) {
                 waitForNextFrame();
                 continue;
@@ -92,14 +99,39 @@ private:
         SDL_WaitEventTimeout(nullptr, std::max(milliseconds, 1));
     }
 
+    // The frame (counted as framesRun_ is) in which the next timer runs; -1 when none is pending.
+    long long timerFrame() const {
+        auto& director = engine::Director::instance();
+        double untilDue = director.nextTimerDue() - director.time();
+        if (std::isinf(untilDue)) return -1;
+        return framesRun_ + std::max(1LL, static_cast<long long>(std::ceil((untilDue - kTimerMargin) / kFrame)));
+    }
+
+    // Blocks until an event comes or the next timer's frame is due. Frames that fall in
+    // the rest before that one run undrawn, so that what runs out of sight keeps step
+    // with the timer; the timer's frame is the loop's to run and draw. With no timer
+    // pending, virtual time stands still while the game rests.
+    void rest(long long timer) {
+        if (timer < 0) {
+            SDL_WaitEvent(nullptr);
+            start_ = seconds() - static_cast<double>(framesRun_ + 1) * kFrame;  // a frame is due at once
+            return;
+        }
+        int milliseconds = static_cast<int>(std::ceil((start_ + static_cast<double>(timer) * kFrame - seconds()) * 1000));
+        if (milliseconds > 0) SDL_WaitEventTimeout(nullptr, milliseconds);
+        long long before = std::min(framesDue(), timer - 1);
+        auto& director = engine::Director::instance();
+        for (; framesRun_ < before; ++framesRun_) director.mainLoop(static_cast<float>(kFrame));
+    }
+
+    long long framesDue() const { return static_cast<long long>((seconds() - start_) / kFrame); }
+
     // Runs the frames due and presents the result when it changed; true when presented.
     bool runDueFrames(long long due) {
         auto& director = engine::Director::instance();
-        bool moving = !director.isIdle();
         for (; framesRun_ < due; ++framesRun_) director.mainLoop(static_cast<float>(kFrame));
-        moving = moving || !director.isIdle();
         director.collectFrame(frame_);
-        if (!moving && !redraw_ && frame_.items() == shown_.items()) return false;
+        if (!redraw_ && frame_.items() == shown_.items()) return false;
         renderer_.draw(frame_, *director.getOpenGLView());
         SDL_RenderPresent(window_.renderer());
         if (presented_ == 0) engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");

@@ -11,6 +11,26 @@
 
 namespace desktop {
 
+namespace {
+
+bool everyPixelOpaque(SDL_Surface* surface) {
+    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette &&
+        SDL_HasColorKey(surface) == SDL_FALSE) {
+        return true;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    bool opaque = true;
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w && opaque; ++x) opaque = (row[x] >> 24) == 0xff;
+    }
+    SDL_FreeSurface(argb);
+    return opaque;
+}
+
+}  // namespace
+
 TextureStore::TextureStore(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextureStore::~TextureStore() {
@@ -28,6 +48,7 @@ std::shared_ptr<TextureStore::Slot> TextureStore::slotFor(const std::string& fil
     slot->owner = this;
     if (SDL_Surface* surface = IMG_Load(path.c_str())) {
         slot->texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        slot->opaque = everyPixelOpaque(surface);
         SDL_FreeSurface(surface);
     }
     if (slot->texture) {
@@ -50,12 +71,16 @@ int TextureStore::preload(const std::string& folder) {
     return decoded;
 }
 
-SDL_Texture* TextureStore::get(const engine::Texture& texture) {
+TextureStore::Slot& TextureStore::slotOf(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());
-    if (remembered && remembered->owner == this) return remembered->texture;
+    if (remembered && remembered->owner == this) return *remembered;
     auto slot = slotFor(texture.file, engine::resourcePath(texture.file));
     texture.hostData = slot;
-    return slot->texture;
+    return *slot;
 }
+
+SDL_Texture* TextureStore::get(const engine::Texture& texture) { return slotOf(texture).texture; }
+
+bool TextureStore::isOpaque(const engine::Texture& texture) { return slotOf(texture).opaque; }
 
 }  // namespace desktop

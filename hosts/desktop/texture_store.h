@@ -27,6 +27,8 @@ public:
     int preload(const std::string& folder);
     // The picture of an engine texture, decoded on first use; null when unreadable.
     SDL_Texture* get(const engine::Texture& texture);
+    // Whether every pixel of the texture's picture is opaque (it needs no blending).
+    bool isOpaque(const engine::Texture& texture);
     size_t decodedCount() const { return byFile_.size(); }
     template <typename Visit>
     void forEachDecoded(Visit visit) const {
@@ -39,9 +41,11 @@ public:
     struct Slot {
         SDL_Texture* texture = nullptr;
         const TextureStore* owner = nullptr;
+        bool opaque = false;
     };
 
 private:
+    Slot& slotOf(const engine::Texture& texture);
     std::shared_ptr<Slot> slotFor(const std::string& file, const std::string& path);
 
     SDL_Renderer* renderer_;

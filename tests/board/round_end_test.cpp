@@ -3,6 +3,7 @@
 // round 1 s after the start button), the panel's poses, one turn of the frame however
 // many rounds, and the celebrations that stay in the scene at no cost once finished.
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "board/Player_2_Scene.h"
@@ -122,6 +123,33 @@ TEST_F(RoundEnd, FrameKeepsOneTurnAtTenSecondsARevolution) {
         tapStartButton();
         advanceTo(start + 4.0);
     }
+}
+
+// A board where nothing moves is at rest before its first round and after one: the
+// parked panel's endless turn is out of sight and leaves the frame as it is.
+TEST_F(RoundEnd, BoardRestsBeforeAndAfterARoundWhileTheParkedFrameTurns) {
+    auto& director = engine::Director::instance();
+    auto frame = [&] {
+        engine::DrawList list;
+        director.collectFrame(list);
+        return list.items();
+    };
+    open(&Player_2_Scene::createScene);
+    EXPECT_TRUE(director.isIdle());
+    playerOneWins();
+    EXPECT_FALSE(director.isIdle());
+    advanceTo(2.0);
+    tapStartButton();
+    advanceTo(3.0);
+    EXPECT_FALSE(director.isIdle()) << "the celebration still runs";
+    advanceTo(8.0);
+    EXPECT_TRUE(director.isIdle());
+    auto before = frame();
+    const float rotation = record().completeFrame->rotation();
+    advanceTo(9.0);
+    EXPECT_NE(record().completeFrame->rotation(), rotation);
+    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(director.nextTimerDue(), std::numeric_limits<double>::infinity());
 }
 
 TEST_F(RoundEnd, CelebrationsPileUpAndAFinishedOneHoldsNoParticles) {

@@ -228,6 +228,65 @@ TEST_F(RendererTest, ParticleSystemIsOneBatch) {
     EXPECT_EQ(renderer_->lastBatchCount(), 1);
 }
 
+// Only pictures with every pixel opaque, drawn at full opacity, skip blending; an
+// opaque one that covers the whole view hides everything listed before it.
+TEST_F(RendererTest, OpaquePicturesSkipBlendingAndHideWhatTheyCover) {
+    SDL_Surface* ghost = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(ghost, nullptr, SDL_MapRGBA(ghost->format, 255, 255, 255, 254));
+    IMG_SavePNG(ghost, (folder_ + "/ghost.png").c_str());
+    SDL_FreeSurface(ghost);
+    std::vector<SDL_BlendMode> blends;
+    size_t vertices = 0;
+    renderer_->setBatchObserver([&](const FrameRenderer::Batch& batch) {
+        blends.push_back(batch.blend);
+        vertices += batch.vertices.size();
+    });
+    struct Case {
+        const char* what;
+        const char* file;
+        engine::Color4B tint;
+        bool additive;
+        SDL_BlendMode blend;
+    } cases[] = {
+        {"opaque picture", "quarters.png", {255, 255, 255, 255}, false, SDL_BLENDMODE_NONE},
+        {"opaque picture, tinted", "quarters.png", {255, 0, 0, 255}, false, SDL_BLENDMODE_NONE},
+        {"opaque picture, faded", "quarters.png", {255, 255, 255, 254}, false, SDL_BLENDMODE_BLEND},
+        {"opaque picture, additive", "quarters.png", {255, 255, 255, 255}, true, SDL_BLENDMODE_ADD},
+        {"picture with a translucent pixel", "ghost.png", {255, 255, 255, 255}, false, SDL_BLENDMODE_BLEND},
+    };
+    for (const Case& c : cases) {
+        engine::DrawList list;
+        engine::DrawItem item = tintedQuarters(c.tint, c.additive);
+        item.texture = engine::TextureCache::instance().get(c.file);
+        list.add(item);
+        blends.clear();
+        draw(list);
+        EXPECT_EQ(blends, std::vector<SDL_BlendMode>{c.blend}) << c.what;
+    }
+
+    engine::DrawList covered;
+    covered.add(tintedQuarters({0, 0, 255, 255}, false));  // hidden by the next one
+    engine::DrawItem cover = tintedQuarters({255, 255, 255, 255}, false);
+    cover.transform = {10, 0, 0, 10, -100, -100};  // 400 x 400 around the 200 x 200 view
+    covered.add(cover);
+    covered.add(tintedQuarters({0, 255, 0, 128}, false));
+    blends.clear();
+    vertices = 0;
+    Picture picture = draw(covered);
+    EXPECT_EQ(blends, (std::vector<SDL_BlendMode>{SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}));
+    EXPECT_EQ(vertices, 8u) << "two quads";
+    EXPECT_LE(picture.distance(10, 10, kRed), 2);  // the cover's red quarter, top left
+    EXPECT_LE(picture.distance(110, 110, {128, 255, 128, 255}), 3);  // half green over white
+
+    cover.transform = {10, 0, 0, 10, -100, 1};  // one unit short of the view's bottom
+    covered.clear();
+    covered.add(tintedQuarters({0, 0, 255, 255}, false));
+    covered.add(cover);
+    vertices = 0;
+    draw(covered);
+    EXPECT_EQ(vertices, 8u) << "a picture that leaves an edge uncovered hides nothing";
+}
+
 TEST(WindowFitTest, ScalesUniformlyCentresAndMapsBack) {
     struct Case {
         engine::Size view, window;
