@@ -116,8 +116,7 @@ int Renderer::preload(const std::string& folder) {
     return decoded;
 }
 
-// Each picture as a tiny quad in both blend modes, and a fill; reading a pixel back
-// waits until the driver has done the work; then the output is cleared.
+// Each picture as a tiny quad in both blend modes, and a fill; then the output is cleared.
 void Renderer::warmUp() {
     begin({1, 1});
     const engine::Color4B white;
@@ -131,8 +130,6 @@ void Renderer::warmUp() {
         tinyQuad(texture, Blend::Normal);
     });
     tinyQuad(white_, Blend::Normal);
-    std::uint8_t pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
 }
