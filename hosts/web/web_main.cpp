@@ -98,11 +98,12 @@ bool prepare() {
         show_error("This browser's WebGL cannot draw the game.");
         return false;
     }
-    host->renderer.preload(kResources);
+    // Sounds and fonts are decoded by the browser in the background, the pictures meanwhile here.
     auto audio = std::make_unique<WebAudio>(kAnalyser);
     forEachResource(".mp3", [&](const std::string& name, const std::string& bytes) { audio->decode(name, bytes); });
     forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
     engine::setAudioPlayer(std::make_unique<engine::OncePerFrameEffects>(std::move(audio)));
+    host->renderer.preload(kResources);
     return true;
 }
 
