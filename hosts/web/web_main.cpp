@@ -1,8 +1,8 @@
 // The browser host: the game in a web page, on WebAssembly, WebGL 1, Web Audio and
 // localStorage. See hosts/web/README.md for what it supports and what it lacks.
 //
-// Start: main() makes the WebGL context and the renderer, decodes every picture,
-// and starts decoding every sound and loading every font; when those are done the
+// Start: main() makes the WebGL context and the renderer, starts decoding every
+// sound and loading every font, and decodes every picture; when those are done the
 // page calls web_start(), which installs the platform and starts the game and its
 // frame loop. The test entry points (web_pause, web_step, web_resume) are reached
 // through window.noughts.
