@@ -7,9 +7,7 @@
 // frame loop. The test entry points (web_pause, web_step, web_resume) are reached
 // through window.noughts.
 #include <emscripten.h>
-#include <unistd.h>  // getentropy
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -20,6 +18,7 @@
 #include "engine/resources.h"
 #include "engine/store.h"
 #include "hosts/gles2/renderer.h"
+#include "hosts/posix/system_random.h"
 #include "hosts/web/canvas.h"
 #include "hosts/web/canvas_text.h"
 #include "hosts/web/console_log.h"
@@ -47,12 +46,6 @@ EM_JS(void, show_error, (const char* message), {
 EM_JS(void, start_when_assets_ready, (), {
     Promise.all(Module.assetLoads || []).then(() => Module["_web_start"]());
 });
-
-std::uint32_t entropyRandom() {
-    std::uint32_t value = 0;
-    getentropy(&value, sizeof value);
-    return value;
-}
 
 struct Host {
     Canvas canvas;
@@ -119,7 +112,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_start() {
     using namespace web;
-    engine::setRandomSource(entropyRandom);
+    engine::setRandomSource(posix::systemRandom);
     engine::setStore(std::make_unique<engine::KeyValueStore>(openLocalStorage()));
     engine::GLView::setDefaultFrameSize(host->canvas.pixels());
     if (!engine::startApplication()) {
