@@ -54,6 +54,7 @@ struct Host {
     FrameLoop loop{[this](const engine::DrawList& list) { draw(list); }};
     Input input{canvas, [this](engine::Vec2 pixels) { return toView(pixels); }, [this] { loop.restartClock(); }};
 
+    bool started = false;  // the game runs: the test entry points do nothing before
     bool contextLost = false;
 
     void draw(const engine::DrawList& list) {
@@ -137,10 +138,17 @@ EMSCRIPTEN_KEEPALIVE void web_start() {
         },
         [] { host->restoreContext(); });
     host->loop.start();
+    host->started = true;
 }
 
-EMSCRIPTEN_KEEPALIVE void web_pause() { web::host->loop.pause(); }
-EMSCRIPTEN_KEEPALIVE void web_step(int frames) { web::host->loop.step(frames); }
-EMSCRIPTEN_KEEPALIVE void web_resume() { web::host->loop.resume(); }
+EMSCRIPTEN_KEEPALIVE void web_pause() {
+    if (web::host && web::host->started) web::host->loop.pause();
+}
+EMSCRIPTEN_KEEPALIVE void web_step(int frames) {
+    if (web::host && web::host->started) web::host->loop.step(frames);
+}
+EMSCRIPTEN_KEEPALIVE void web_resume() {
+    if (web::host && web::host->started) web::host->loop.resume();
+}
 
 }  // extern "C"
