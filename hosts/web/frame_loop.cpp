@@ -19,6 +19,14 @@ double seconds() { return emscripten_get_now() / 1000; }
 
 void tickRunning() { running->tick(); }
 
+bool timersPending(const engine::Node& node) {
+    if (node.pendingTimerCount() > 0) return true;
+    for (const auto& child : node.children()) {
+        if (timersPending(*child)) return true;
+    }
+    return false;
+}
+
 // Counts the frame for the page; the first one takes the loading state away.
 EM_JS(void, frame_drawn, (), {
     const game = window.noughts;
@@ -46,7 +54,26 @@ void FrameLoop::tick() {
     if (due <= framesRun_) return;
     framesRun_ = std::max(framesRun_, due - kMostFramesAtOnce);
     while (framesRun_ < due) runFrame();
+    bool moved = moving_;
     present();
+    if (!moved) restIfStill();
+}
+
+// A scene with nothing moving and no timer pending stays as it is until an event.
+void FrameLoop::restIfStill() {
+    auto& director = engine::Director::instance();
+    const engine::Scene* scene = director.runningScene();
+    if (!director.isIdle() || (scene && timersPending(*scene))) return;
+    resting_ = true;
+    emscripten_pause_main_loop();
+}
+
+void FrameLoop::wake() {
+    if (!resting_) return;
+    resting_ = false;
+    if (paused_) return;
+    restartClock();
+    emscripten_resume_main_loop();
 }
 
 void FrameLoop::runFrame() {
@@ -76,7 +103,10 @@ void FrameLoop::redraw() {
     frame_drawn();
 }
 
-void FrameLoop::pause() { emscripten_pause_main_loop(); }
+void FrameLoop::pause() {
+    paused_ = true;
+    emscripten_pause_main_loop();
+}
 
 // In the background no frame runs, as in real time.
 void FrameLoop::step(int frames) {
@@ -88,6 +118,8 @@ void FrameLoop::step(int frames) {
 }
 
 void FrameLoop::resume() {
+    paused_ = false;
+    resting_ = false;
     restartClock();
     emscripten_resume_main_loop();
 }

@@ -2,6 +2,8 @@
 // time makes them due (at most a few at once after a stall: later ones are dropped,
 // not raced through); a frame is drawn only when the picture changed. While the
 // application is in the background no frame runs and none is owed afterwards.
+// When nothing moves and no timer is pending, the loop rests (no animation frames
+// at all) until wake(): only input can start anything then.
 //
 // For tests the loop can stand still (pause), run exactly n frames at once (step),
 // drawing each that changes, and go on in real time (resume).
@@ -31,11 +33,15 @@ public:
     // Real time counts from now: a page that was hidden (and got no animation frames)
     // owes no frames for that time.
     void restartClock();
+    // Ends a rest: something may change (an input event, the page shown again).
+    void wake();
+    bool resting() const { return resting_; }
     long long framesRun() const { return framesRun_; }
 
 private:
     void runFrame();
     void present();
+    void restIfStill();
 
     Draw draw_;
     engine::DrawList frame_, shown_;
@@ -43,6 +49,8 @@ private:
     long long framesRun_ = 0;
     bool moving_ = false;
     bool drawnOnce_ = false;
+    bool paused_ = false;   // by the test entry point
+    bool resting_ = false;  // nothing can change until an event
 };
 
 }  // namespace web

@@ -84,15 +84,17 @@ void Input::install() {
 }
 
 engine::Vec2 Input::viewPoint(double clientX, double clientY) const {
-    return toView_(canvas_.toPixels(clientX, clientY));
+    return callbacks_.toView(canvas_.toPixels(clientX, clientY));
 }
 
 void Input::mouse(bool down, bool up, double clientX, double clientY) {
     auto& director = engine::Director::instance();
+    if (!down && !mouseTouch_) return;  // a mouse moving with no button held
+    callbacks_.event();
     if (down) {
         mouseTouch_ = nextTouchId_++;
         director.dispatchTouch(TouchPhase::Began, *mouseTouch_, viewPoint(clientX, clientY));
-    } else if (mouseTouch_) {
+    } else {
         director.dispatchTouch(up ? TouchPhase::Ended : TouchPhase::Moved, *mouseTouch_, viewPoint(clientX, clientY));
         if (up) mouseTouch_.reset();
     }
@@ -100,6 +102,7 @@ void Input::mouse(bool down, bool up, double clientX, double clientY) {
 
 void Input::touch(int phase, long identifier, double clientX, double clientY) {
     auto& director = engine::Director::instance();
+    callbacks_.event();
     engine::Vec2 view = viewPoint(clientX, clientY);
     if (phase == kBegan) {
         int id = nextTouchId_++;
@@ -114,7 +117,10 @@ void Input::touch(int phase, long identifier, double clientX, double clientY) {
     director.dispatchTouch(phase == kEnded ? TouchPhase::Ended : TouchPhase::Moved, id, view);
 }
 
-void Input::backKey(bool released) { engine::Director::instance().dispatchKey(engine::KeyCode::Back, released); }
+void Input::backKey(bool released) {
+    callbacks_.event();
+    engine::Director::instance().dispatchKey(engine::KeyCode::Back, released);
+}
 
 void Input::visibility(bool hidden) {
     if (hidden) {
@@ -122,7 +128,7 @@ void Input::visibility(bool hidden) {
         return;
     }
     lifecycle_.enterForeground();
-    if (shown_) shown_();
+    callbacks_.shown();
 }
 
 }  // namespace web

@@ -20,10 +20,12 @@ class Canvas;
 
 class Input {
 public:
-    // toView: buffer pixels of the canvas to the engine's view pixels.
-    // shown: called when the page is shown again.
-    Input(const Canvas& canvas, std::function<engine::Vec2(engine::Vec2)> toView, std::function<void()> shown)
-        : canvas_(canvas), toView_(std::move(toView)), shown_(std::move(shown)) {}
+    struct Callbacks {
+        std::function<engine::Vec2(engine::Vec2)> toView;  // canvas buffer pixels to view pixels
+        std::function<void()> event;                        // before each event reaches the engine
+        std::function<void()> shown;                        // when the page is shown again
+    };
+    Input(const Canvas& canvas, Callbacks callbacks) : canvas_(canvas), callbacks_(std::move(callbacks)) {}
 
     // Registers every handler; once.
     void install();
@@ -38,8 +40,7 @@ private:
     engine::Vec2 viewPoint(double clientX, double clientY) const;
 
     const Canvas& canvas_;
-    std::function<engine::Vec2(engine::Vec2)> toView_;
-    std::function<void()> shown_;
+    Callbacks callbacks_;
     std::optional<int> mouseTouch_;  // the touch the held mouse button makes
     std::map<long, int> fingers_;    // the touch each finger on the canvas makes
     int nextTouchId_ = 1;

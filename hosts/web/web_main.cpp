@@ -52,7 +52,14 @@ struct Host {
     CanvasText text;
     gles2::Renderer renderer{text, kBackground};
     FrameLoop loop{[this](const engine::DrawList& list) { draw(list); }};
-    Input input{canvas, [this](engine::Vec2 pixels) { return toView(pixels); }, [this] { loop.restartClock(); }};
+    Input input{canvas,
+                {.toView = [this](engine::Vec2 pixels) { return toView(pixels); },
+                 .event = [this] { loop.wake(); },
+                 .shown =
+                     [this] {
+                         loop.restartClock();
+                         loop.wake();
+                     }}};
 
     bool started = false;  // the game runs: the test entry points do nothing before
     bool contextLost = false;
@@ -66,6 +73,7 @@ struct Host {
         renderer.preload(kResources);
         contextLost = false;
         loop.redraw();
+        loop.wake();
     }
     engine::Vec2 toView(engine::Vec2 pixels) const {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
