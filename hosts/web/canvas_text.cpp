@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "engine/font_metrics.h"
+
 namespace web {
 namespace {
 
@@ -18,8 +20,10 @@ EM_JS(void, font_load, (const char* file, const char* bytes, int length), {
 });
 
 // Draws the text on a canvas of its own box; the size goes to size[0], size[1].
-// 0 when there is nothing to draw.
-EM_JS(int, text_draw, (const char* text, const char* file, int pixelSize, int* size), {
+// 0 when there is nothing to draw. A browser without font box metrics takes the
+// ascent and descent given (the engine's own).
+EM_JS(int, text_draw, (const char* text, const char* file, int pixelSize, float ascentGiven, float descentGiven,
+                       int* size), {
     const canvas = Module.textCanvas = Module.textCanvas || document.createElement("canvas");
     const context = canvas.getContext("2d", {willReadFrequently: true});
     const font = pixelSize + "px \"" + UTF8ToString(file) + "\"";
@@ -27,7 +31,10 @@ EM_JS(int, text_draw, (const char* text, const char* file, int pixelSize, int* s
     context.font = font;
     context.fontKerning = "none";
     const metrics = context.measureText(words);
-    const ascent = Math.ceil(metrics.fontBoundingBoxAscent), descent = Math.ceil(metrics.fontBoundingBoxDescent);
+    // Browsers give the font box in whole pixels, rounded: the fallback rounds alike.
+    const boxKnown = metrics.fontBoundingBoxAscent !== undefined;
+    const ascent = boxKnown ? Math.ceil(metrics.fontBoundingBoxAscent) : Math.round(ascentGiven);
+    const descent = boxKnown ? Math.ceil(metrics.fontBoundingBoxDescent) : Math.round(descentGiven);
     const width = Math.ceil(metrics.width), height = ascent + descent;
     if (!(width > 0 && height > 0)) return 0;
     canvas.width = width;  // a new size clears the canvas and its settings
@@ -54,8 +61,14 @@ void CanvasText::loadFont(const std::string& fontFile, const std::string& bytes)
 }
 
 bool CanvasText::rasterize(const std::string& text, const std::string& fontFile, int pixelSize, gles2::TextPixels& out) {
+    auto px = static_cast<float>(pixelSize);
+    float ascent = px * 0.8f, descent = px * 0.2f;  // a usual font's, when the file cannot be read
+    if (const engine::FontMetrics* metrics = engine::FontMetrics::forFile(fontFile)) {
+        ascent = metrics->ascender(px);
+        descent = metrics->measure("", px).height - ascent;
+    }
     int size[2] = {0, 0};
-    if (!text_draw(text.c_str(), fontFile.c_str(), pixelSize, size)) return false;
+    if (!text_draw(text.c_str(), fontFile.c_str(), pixelSize, ascent, descent, size)) return false;
     out.width = size[0];
     out.height = size[1];
     out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
