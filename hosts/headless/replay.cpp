@@ -216,20 +216,20 @@ std::optional<Script> readScriptFile(const std::string& path, std::string& error
 }
 
 void runCommand(const Command& c, HeadlessHost& host) {
-        switch (c.kind) {
-            case Kind::Random: host.queueRandom(c.values); break;
-            case Kind::Tap: host.tap(c.point); break;
-            case Kind::Down: host.down(c.point); break;
-            case Kind::Move: host.move(c.point); break;
-            case Kind::Up: host.up(c.point); break;
-            case Kind::TapDesign: host.tapDesign(c.point); break;
-            case Kind::Key: host.key(static_cast<engine::KeyCode>(c.keyCode)); break;
-            case Kind::Wait: host.advance(c.seconds); break;
-            case Kind::Background: host.background(); break;
-            case Kind::Foreground: host.foreground(); break;
-            case Kind::Dump: host.dump(); break;
-            case Kind::Store: host.dumpStore(); break;
-        }
+    switch (c.kind) {
+        case Kind::Random: host.queueRandom(c.values); break;
+        case Kind::Tap: host.tap(c.point); break;
+        case Kind::Down: host.down(c.point); break;
+        case Kind::Move: host.move(c.point); break;
+        case Kind::Up: host.up(c.point); break;
+        case Kind::TapDesign: host.tapDesign(c.point); break;
+        case Kind::Key: host.key(static_cast<engine::KeyCode>(c.keyCode)); break;
+        case Kind::Wait: host.advance(c.seconds); break;
+        case Kind::Background: host.background(); break;
+        case Kind::Foreground: host.foreground(); break;
+        case Kind::Dump: host.dump(); break;
+        case Kind::Store: host.dumpStore(); break;
+    }
 }
 
 void runScript(const Script& script, HeadlessHost& host) {
