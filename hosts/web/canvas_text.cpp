@@ -1,0 +1,79 @@
+#include "hosts/web/canvas_text.h"
+
+#include <emscripten.h>
+
+#include "engine/font_metrics.h"
+
+namespace web {
+namespace {
+
+EM_JS(void, font_load, (const char* file, const char* bytes, int length), {
+    const name = UTF8ToString(file);
+    if (!window.FontFace) {
+        console.log("W/web: this browser cannot load fonts: " + name + " falls back to its own");
+        return;
+    }
+    const face = new FontFace(name, HEAPU8.slice(bytes, bytes + length).buffer);
+    const loaded = face.load().then((font) => { document.fonts.add(font); },
+                                    () => { console.log("W/web: cannot load font " + name); });
+    (Module.assetLoads = Module.assetLoads || []).push(loaded);
+});
+
+// Draws the text on a canvas of its own box; the size goes to size[0], size[1].
+// 0 when there is nothing to draw. A browser without font box metrics takes the
+// ascent and descent given (the engine's own).
+EM_JS(int, text_draw, (const char* text, const char* file, int pixelSize, float ascentGiven, float descentGiven,
+                       int* size), {
+    const canvas = Module.textCanvas = Module.textCanvas || document.createElement("canvas");
+    const context = canvas.getContext("2d", {willReadFrequently: true});
+    const font = pixelSize + "px \"" + UTF8ToString(file) + "\"";
+    const words = UTF8ToString(text);
+    context.font = font;
+    context.fontKerning = "none";
+    const metrics = context.measureText(words);
+    // Browsers give the font box in whole pixels, rounded: the fallback rounds alike.
+    const boxKnown = metrics.fontBoundingBoxAscent !== undefined;
+    const ascent = boxKnown ? Math.ceil(metrics.fontBoundingBoxAscent) : Math.round(ascentGiven);
+    const descent = boxKnown ? Math.ceil(metrics.fontBoundingBoxDescent) : Math.round(descentGiven);
+    const width = Math.ceil(metrics.width), height = ascent + descent;
+    if (!(width > 0 && height > 0)) return 0;
+    canvas.width = width;  // a new size clears the canvas and its settings
+    canvas.height = height;
+    context.font = font;
+    context.fontKerning = "none";
+    context.fillStyle = "white";
+    context.textBaseline = "alphabetic";
+    context.fillText(words, 0, ascent);
+    HEAP32[size >> 2] = width;
+    HEAP32[(size >> 2) + 1] = height;
+    return 1;
+});
+
+EM_JS(void, text_copy, (unsigned char* out), {
+    const canvas = Module.textCanvas;
+    HEAPU8.set(canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data, out);
+});
+
+}  // namespace
+
+void CanvasText::loadFont(const std::string& fontFile, const std::string& bytes) {
+    font_load(fontFile.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+bool CanvasText::rasterize(const std::string& text, const std::string& fontFile, int pixelSize, gles2::TextPixels& out) {
+    auto px = static_cast<float>(pixelSize);
+    float ascent = px * 0.8f, descent = px * 0.2f;  // a usual font's, when the file cannot be read
+    if (const engine::FontMetrics* metrics = engine::FontMetrics::forFile(fontFile)) {
+        ascent = metrics->ascender(px);
+        descent = metrics->measure("", px).height - ascent;
+    }
+    int size[2] = {0, 0};
+    if (!text_draw(text.c_str(), fontFile.c_str(), pixelSize, ascent, descent, size)) return false;
+    out.width = size[0];
+    out.height = size[1];
+    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    text_copy(out.rgba.data());
+    return true;
+}
+
+}  // namespace web
