@@ -268,3 +268,35 @@ export function storeEntries(text) {
   }
   return entries;
 }
+
+// Runs `body(game, context)` on the site in a fresh context (its own storage) and
+// checks that nothing went to the console as an error and no page error was thrown.
+export async function withGame(browser, url, {context: contextOptions = {}, ...openOptions}, body) {
+  const context = await browser.newContext({viewport: PHONE, ...contextOptions});
+  try {
+    const game = await Game.open(context, url, openOptions);
+    await body(game, context);
+    assertClean(game);
+  } finally {
+    await context.close();
+  }
+}
+
+export function assertClean(game) {
+  if (game.errors.length > 0) throw new Error(`errors on the page:\n${game.errors.join('\n')}`);
+}
+
+// Starts a server and a browser before the file's tests and stops them after.
+export function sharedBrowser(hooks, extraArgs) {
+  const shared = {};
+  hooks.before(async () => {
+    shared.server = await startServer();
+    shared.url = shared.server.url;
+    shared.browser = await launchBrowser(extraArgs);
+  });
+  hooks.after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
