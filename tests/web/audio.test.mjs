@@ -113,14 +113,12 @@ test('a hidden page pauses the music and a shown one resumes it; with the music 
     const cases = [{hidden: true, music: false}, {hidden: false, music: true}];
     for (const {hidden, music} of cases) {
       await setVisibility(game, hidden);
-      await game.step(1);
       assert.equal(await playing(game), music, `hidden ${hidden}`);
     }
     await press(game, 'music');
     await game.seconds(0.5);
     for (const {hidden} of cases) {
       await setVisibility(game, hidden);
-      await game.step(1);
       assert.equal(await playing(game), false, `music off, hidden ${hidden}`);
     }
   });
