@@ -68,7 +68,7 @@ export class Game {
     this.waiters = [];
     page.on('console', (message) => {
       const text = message.text();
-      if (message.type() === 'error') this.errors.push(`console error: ${text}`);
+      if (message.type() === 'error') this.errors.push(`console error: ${text} (${message.location().url})`);
       this.log.push(text);
       this.waiters = this.waiters.filter((waiter) => !waiter(text));
     });
