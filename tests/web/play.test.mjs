@@ -59,13 +59,13 @@ for (const {how, context} of INPUTS) {
       const keys = ['SCORE_P1_1_KEY', 'SCORE_P2_1_KEY', 'SCORE_DRAW_1_KEY'];
       const counts = keys.map((key) => counters[key]);
       assert.equal(counts.reduce((a, b) => a + b, 0), 1, `one round counted: ${counts}`);
-      const ended = await game.shot();
-      const changed = labelsChanged(board, ended);
-      assert.deepEqual(changed, counts.map((count) => count === 1), 'the counted side\'s label changed, and only it');
-      await game.seconds(1.2);  // the round end panel comes in
+      await game.seconds(2.2);  // the round end panel comes in and input comes back
       const sounds = (await game.audioLog()).map(({file}) => file.replace(/.*\//, ''));
-      assert.ok(sounds.includes('magic_effect.mp3'), `the panel's sound: ${sounds}`);
-      assert.equal(sounds.includes('Dress_Sound.mp3'), counts[2] === 0, `a line's sound only after a win: ${sounds}`);
+      for (const sound of ['Dress_Sound.mp3', 'magic_effect.mp3']) assert.ok(sounds.includes(sound), `${sound} in ${sounds}`);
+      await press(game, 'start', how);
+      await game.seconds(1.5);  // the next round, the celebration over
+      const changed = labelsChanged(board, await game.shot());
+      assert.deepEqual(changed, counts.map((count) => count === 1), "the counted side's label changed, and only it");
     });
   });
 }
