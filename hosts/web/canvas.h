@@ -1,0 +1,43 @@
+// The page's canvas (id "canvas") and its WebGL context. The canvas's CSS box fills a
+// portrait viewport, as the phone app fills its screen; a viewport wider than 3:4
+// gets the largest 3:4 box, centred by the page, so the art is never stretched
+// sideways. Its buffer is the CSS size times devicePixelRatio, so the picture is
+// sharp on phones; it is fitted again whenever the viewport or the ratio changes.
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include <functional>
+
+#include "engine/geometry.h"
+
+namespace web {
+
+inline constexpr const char* kCanvasSelector = "#canvas";
+
+// The canvas's CSS size for a viewport, in whole CSS pixels.
+engine::Size canvasBoxFor(engine::Size viewport);
+
+class Canvas {
+public:
+    // An opaque WebGL 1 context made current; false when the browser has no WebGL.
+    bool createContext();
+    // Fits the canvas to the viewport and the pixel ratio now.
+    void fit();
+    // Calls changed() after every later fit that changed the buffer's size.
+    void watch(std::function<void()> changed);
+    // The buffer's size in pixels.
+    engine::Size pixels() const { return pixels_; }
+    // A point of the page (CSS pixels from the viewport's top left) in buffer pixels.
+    engine::Vec2 toPixels(double clientX, double clientY) const;
+
+    // Fits again; for the page's resize and pixel ratio watchers.
+    void refit();
+
+private:
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    engine::Size pixels_;
+    std::function<void()> changed_;
+};
+
+}  // namespace web

@@ -1,0 +1,46 @@
+// The frame loop on requestAnimationFrame: the engine's frames of 1/60 s run as real
+// time makes them due (at most a few at once after a stall: later ones are dropped,
+// not raced through); a frame is drawn only when the picture changed. While the
+// application is in the background no frame runs and none is owed afterwards.
+//
+// For tests the loop can stand still (pause), run exactly n frames at once (step),
+// drawing each that changes, and go on in real time (resume).
+#pragma once
+
+#include <functional>
+
+#include "engine/draw_list.h"
+
+namespace web {
+
+class FrameLoop {
+public:
+    using Draw = std::function<void(const engine::DrawList&)>;
+    explicit FrameLoop(Draw draw) : draw_(std::move(draw)) {}
+
+    // Starts calling tick() on every animation frame.
+    void start();
+    void tick();
+
+    void pause();
+    void step(int frames);
+    void resume();
+
+    // Draws the last frame again at once (the canvas was cleared by a resize).
+    void redraw();
+    long long framesRun() const { return framesRun_; }
+
+private:
+    void runFrame();
+    void present();
+    void restartClock();
+
+    Draw draw_;
+    engine::DrawList frame_, shown_;
+    double start_ = 0;
+    long long framesRun_ = 0;
+    bool moving_ = false;
+    bool drawnOnce_ = false;
+};
+
+}  // namespace web

@@ -1,0 +1,134 @@
+#include "hosts/web/input.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+#include "engine/director.h"
+#include "hosts/web/canvas.h"
+
+namespace web {
+namespace {
+
+using engine::TouchPhase;
+
+constexpr int kBegan = 0, kMoved = 1, kEnded = 2;
+
+// The browser's back button as the back key: one history entry of ours is pushed at
+// the first gesture (entries pushed without one are skipped by the back button);
+// going back from it is one back key, and the entry is pushed again.
+EM_JS(void, arm_history_back, (Input* input), {
+    const mark = {noughts: true};
+    let armed = false;
+    const arm = () => {
+        if (armed) return;
+        armed = true;
+        history.pushState(mark, "");
+    };
+    for (const type of ["mousedown", "touchend", "keydown"]) window.addEventListener(type, arm, true);
+    window.addEventListener("popstate", (event) => {
+        if (event.state && event.state.noughts) return;  // forward onto our entry again
+        if (!armed) return;
+        Module["_web_history_back"](input);
+        history.pushState(mark, "");
+    });
+});
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* input) {
+    if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    static_cast<Input*>(input)->mouse(type == EMSCRIPTEN_EVENT_MOUSEDOWN, type == EMSCRIPTEN_EVENT_MOUSEUP,
+                                      event->clientX, event->clientY);
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN;  // no text selection or focus change on the canvas
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* input) {
+    int phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? kBegan : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? kMoved : kEnded;
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& point = event->touches[i];
+        if (point.isChanged) static_cast<Input*>(input)->touch(phase, point.identifier, point.clientX, point.clientY);
+    }
+    return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
+}
+
+bool isBackKey(const EmscriptenKeyboardEvent& event) {
+    return std::strcmp(event.key, "Escape") == 0 || std::strcmp(event.key, "Backspace") == 0;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* input) {
+    if (!isBackKey(*event)) return EM_FALSE;
+    if (!event->repeat) static_cast<Input*>(input)->backKey(type == EMSCRIPTEN_EVENT_KEYUP);
+    return EM_TRUE;
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* input) {
+    static_cast<Input*>(input)->visibility(event->hidden);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+void Input::install() {
+    emscripten_set_mousedown_callback(kCanvasSelector, this, EM_FALSE, onMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
+    emscripten_set_touchstart_callback(kCanvasSelector, this, EM_FALSE, onTouch);
+    emscripten_set_touchmove_callback(kCanvasSelector, this, EM_FALSE, onTouch);
+    emscripten_set_touchend_callback(kCanvasSelector, this, EM_FALSE, onTouch);
+    emscripten_set_touchcancel_callback(kCanvasSelector, this, EM_FALSE, onTouch);
+    // Keys go to whatever has the focus; the window hears them all.
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+    arm_history_back(this);
+}
+
+engine::Vec2 Input::viewPoint(double clientX, double clientY) const {
+    return toView_(canvas_.toPixels(clientX, clientY));
+}
+
+void Input::mouse(bool down, bool up, double clientX, double clientY) {
+    auto& director = engine::Director::instance();
+    if (down) {
+        mouseTouch_ = nextTouchId_++;
+        director.dispatchTouch(TouchPhase::Began, *mouseTouch_, viewPoint(clientX, clientY));
+    } else if (mouseTouch_) {
+        director.dispatchTouch(up ? TouchPhase::Ended : TouchPhase::Moved, *mouseTouch_, viewPoint(clientX, clientY));
+        if (up) mouseTouch_.reset();
+    }
+}
+
+void Input::touch(int phase, long identifier, double clientX, double clientY) {
+    auto& director = engine::Director::instance();
+    engine::Vec2 view = viewPoint(clientX, clientY);
+    if (phase == kBegan) {
+        int id = nextTouchId_++;
+        fingers_[identifier] = id;
+        director.dispatchTouch(TouchPhase::Began, id, view);
+        return;
+    }
+    auto found = fingers_.find(identifier);
+    if (found == fingers_.end()) return;
+    int id = found->second;
+    if (phase == kEnded) fingers_.erase(found);
+    director.dispatchTouch(phase == kEnded ? TouchPhase::Ended : TouchPhase::Moved, id, view);
+}
+
+void Input::backKey(bool released) { engine::Director::instance().dispatchKey(engine::KeyCode::Back, released); }
+
+void Input::visibility(bool hidden) {
+    if (hidden) {
+        lifecycle_.enterBackground();
+        return;
+    }
+    lifecycle_.enterForeground();
+    if (shown_) shown_();
+}
+
+}  // namespace web
+
+// The browser's back button: pressed and released at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_history_back(web::Input* input) {
+    input->backKey(false);
+    input->backKey(true);
+}

@@ -1,0 +1,181 @@
+#include "hosts/web/web_audio.h"
+
+#include <emscripten.h>
+
+#include "engine/log.h"
+
+namespace web {
+namespace {
+
+// The player's state lives in Module.webAudio. Sources are started through one
+// function that logs them; a paused source is stopped and remembered by its offset.
+EM_JS(int, audio_open, (int withAnalyser), {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    const game = window.noughts;
+    const audio = Module.webAudio = {context: null, buffers: new Map(), music: null, effects: new Map(), nextId: 1,
+                                      missing: new Set()};
+    game.audioState = () => audio.context ? audio.context.state : "unavailable";
+    game.musicPlaying = () => !!(audio.music && audio.music.source);
+    if (!Context) return 0;
+    const context = audio.context = new Context();
+    audio.output = context.createGain();
+    if (withAnalyser) {
+        const analyser = context.createAnalyser();
+        analyser.fftSize = 2048;
+        audio.output.connect(analyser);
+        analyser.connect(context.destination);
+        const samples = new Float32Array(analyser.fftSize);
+        game.audioRms = () => {
+            analyser.getFloatTimeDomainData(samples);
+            let sum = 0;
+            for (const s of samples) sum += s * s;
+            return Math.sqrt(sum / samples.length);
+        };
+    } else {
+        audio.output.connect(context.destination);
+    }
+    const unlock = () => { if (context.state === "suspended") context.resume(); };
+    for (const type of ["mousedown", "touchend", "keydown", "pointerup"]) window.addEventListener(type, unlock, true);
+
+    // Starts a remembered sound (music or effect) at its offset.
+    audio.start = (sound) => {
+        const source = context.createBufferSource();
+        source.buffer = sound.buffer;
+        source.loop = sound.loop;
+        source.playbackRate.value = sound.rate;
+        source.connect(sound.input);
+        const offset = sound.loop ? sound.offset % sound.buffer.duration : sound.offset;
+        source.start(0, offset);
+        sound.source = source;
+        sound.startedAt = context.currentTime - offset / sound.rate;
+        source.onended = () => { if (sound.source === source) sound.source = null; if (sound.ended) sound.ended(); };
+        game.audioLog.push({kind: sound.kind, file: sound.file, time: context.currentTime});
+    };
+    // Stops a sound and remembers where it was.
+    audio.stop = (sound) => {
+        if (!sound.source) return false;
+        sound.offset = (context.currentTime - sound.startedAt) * sound.rate;
+        const source = sound.source;
+        sound.source = null;
+        source.onended = null;
+        source.stop();
+        return true;
+    };
+    audio.sound = (kind, file, loop, rate, input) => {
+        const buffer = audio.buffers.get(file);
+        if (!buffer) {
+            if (!audio.missing.has(file)) console.log("W/audio: " + file + " was not decoded: not played");
+            audio.missing.add(file);
+            return null;
+        }
+        return {kind, file, buffer, loop: !!loop, rate, input, offset: 0, source: null, startedAt: 0, paused: false};
+    };
+    return 1;
+});
+
+EM_JS(void, audio_decode, (const char* file, const char* bytes, int length), {
+    const audio = Module.webAudio;
+    const name = UTF8ToString(file);
+    const copy = HEAPU8.slice(bytes, bytes + length).buffer;  // decoding detaches its buffer
+    const decoded = new Promise((resolve) => {
+        audio.context.decodeAudioData(copy, (buffer) => { audio.buffers.set(name, buffer); resolve(); },
+                                      () => { console.log("W/audio: cannot decode " + name); resolve(); });
+    });
+    (Module.assetLoads = Module.assetLoads || []).push(decoded);
+});
+
+EM_JS(void, audio_play_music, (const char* file, int loop), {
+    const audio = Module.webAudio;
+    if (audio.music) audio.stop(audio.music);
+    audio.music = audio.sound("music", UTF8ToString(file), loop, 1, audio.output);
+    if (audio.music) audio.start(audio.music);
+});
+
+EM_JS(void, audio_pause_music, (), {
+    const music = Module.webAudio.music;
+    if (music && Module.webAudio.stop(music)) music.paused = true;
+});
+
+EM_JS(void, audio_resume_music, (), {
+    const music = Module.webAudio.music;
+    if (!music || !music.paused) return;
+    music.paused = false;
+    Module.webAudio.start(music);
+});
+
+EM_JS(int, audio_play_effect, (const char* file, int loop, float pitch, float pan, float gain), {
+    const audio = Module.webAudio;
+    const context = audio.context;
+    const volume = context.createGain();
+    volume.gain.value = gain;
+    volume.connect(audio.output);
+    let input = volume;
+    if (pan !== 0 && context.createStereoPanner) {
+        const panner = context.createStereoPanner();
+        panner.pan.value = Math.max(-1, Math.min(1, pan));
+        panner.connect(volume);
+        input = panner;
+    }
+    const effect = audio.sound("effect", UTF8ToString(file), loop, pitch > 0 ? pitch : 1, input);
+    if (!effect) return 0;
+    const id = audio.nextId++;
+    effect.ended = () => audio.effects.delete(id);
+    audio.effects.set(id, effect);
+    audio.start(effect);
+    return id;
+});
+
+EM_JS(void, audio_pause_effects, (), {
+    const audio = Module.webAudio;
+    for (const effect of audio.effects.values()) {
+        if (audio.stop(effect)) effect.paused = true;
+    }
+});
+
+EM_JS(void, audio_resume_effects, (), {
+    const audio = Module.webAudio;
+    for (const id of Array.from(audio.effects.keys())) {  // (the minifier cannot take destructuring here)
+        const effect = audio.effects.get(id);
+        if (!effect.paused) continue;
+        effect.paused = false;
+        if (effect.loop || effect.offset < effect.buffer.duration) audio.start(effect);
+        else audio.effects.delete(id);
+    }
+});
+
+}  // namespace
+
+WebAudio::WebAudio(bool analyser) : available_(audio_open(analyser ? 1 : 0) != 0) {
+    if (!available_) engine::logPrint(engine::LogPriority::Warn, "audio", "no Web Audio in this browser: playing silently");
+}
+
+void WebAudio::decode(const std::string& file, const std::string& bytes) {
+    if (available_) audio_decode(file.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void WebAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    if (available_) audio_play_music(file.c_str(), loop ? 1 : 0);
+}
+
+void WebAudio::pauseBackgroundMusic() {
+    if (available_) audio_pause_music();
+}
+
+void WebAudio::resumeBackgroundMusic() {
+    if (available_) audio_resume_music();
+}
+
+unsigned WebAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    if (!available_) return 0;
+    return static_cast<unsigned>(audio_play_effect(file.c_str(), loop ? 1 : 0, pitch, pan, gain));
+}
+
+void WebAudio::pauseAllEffects() {
+    if (available_) audio_pause_effects();
+}
+
+void WebAudio::resumeAllEffects() {
+    if (available_) audio_resume_effects();
+}
+
+}  // namespace web

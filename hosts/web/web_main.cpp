@@ -1,0 +1,137 @@
+// The browser host: the game in a web page, on WebAssembly, WebGL 1, Web Audio and
+// localStorage. See hosts/web/README.md for what it supports and what it lacks.
+//
+// Start: main() makes the WebGL context and the renderer, decodes every picture,
+// and starts decoding every sound and loading every font; when those are done the
+// page calls web_start(), which installs the platform and starts the game and its
+// frame loop. The test entry points (web_pause, web_step, web_resume) are reached
+// through window.noughts.
+#include <emscripten.h>
+#include <unistd.h>  // getentropy
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/store.h"
+#include "hosts/gles2/renderer.h"
+#include "hosts/web/canvas.h"
+#include "hosts/web/canvas_text.h"
+#include "hosts/web/console_log.h"
+#include "hosts/web/frame_loop.h"
+#include "hosts/web/input.h"
+#include "hosts/web/local_storage.h"
+#include "hosts/web/web_audio.h"
+
+namespace web {
+namespace {
+
+constexpr const char* kResources = "/resources";  // where the packed resources are mounted
+constexpr engine::Color4B kBackground{20, 18, 74, 255};  // the page's and the art's own dark blue
+#ifdef NOUGHTS_WEB_TEST
+constexpr bool kAnalyser = true;
+#else
+constexpr bool kAnalyser = false;
+#endif
+
+EM_JS(void, show_error, (const char* message), {
+    if (Module.showError) Module.showError(UTF8ToString(message));
+});
+
+// Calls web_start() once every sound is decoded and every font loaded.
+EM_JS(void, start_when_assets_ready, (), {
+    Promise.all(Module.assetLoads || []).then(() => Module["_web_start"]());
+});
+
+std::uint32_t entropyRandom() {
+    std::uint32_t value = 0;
+    getentropy(&value, sizeof value);
+    return value;
+}
+
+struct Host {
+    Canvas canvas;
+    CanvasText text;
+    gles2::Renderer renderer{text, kBackground};
+    FrameLoop loop{[this](const engine::DrawList& list) { draw(list); }};
+    Input input{canvas, [this](engine::Vec2 pixels) { return toView(pixels); }, [this] { loop.redraw(); }};
+
+    void draw(const engine::DrawList& list) {
+        renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels());
+    }
+    engine::Vec2 toView(engine::Vec2 pixels) const {
+        const engine::GLView* view = engine::Director::instance().getOpenGLView();
+        if (!view) return pixels;
+        return gles2::OutputFit::of(view->frameSize(), canvas.pixels()).toView(pixels);
+    }
+};
+
+Host* host = nullptr;
+
+// Every file of a kind in the resources, by file name, with its bytes.
+template <typename Use>
+void forEachResource(const char* extension, Use use) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kResources, error)) {
+        if (entry.path().extension() != extension) continue;
+        std::string name = entry.path().filename().string(), bytes;
+        if (engine::readResource(name, bytes)) use(name, bytes);
+    }
+}
+
+bool prepare() {
+    engine::setLogSink(logToConsole);
+    engine::setResourceRoot(kResources);
+    host = new Host;  // lives as long as the page
+    if (!host->canvas.createContext()) {
+        show_error("This browser cannot show the game: WebGL is not available. "
+                   "Try another browser, or turn on hardware acceleration.");
+        return false;
+    }
+    host->canvas.fit();
+    if (!host->renderer.init()) {
+        show_error("This browser's WebGL cannot draw the game.");
+        return false;
+    }
+    host->renderer.preload(kResources);
+    auto audio = std::make_unique<WebAudio>(kAnalyser);
+    forEachResource(".mp3", [&](const std::string& name, const std::string& bytes) { audio->decode(name, bytes); });
+    forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
+    engine::setAudioPlayer(std::make_unique<engine::OncePerFrameEffects>(std::move(audio)));
+    return true;
+}
+
+}  // namespace
+}  // namespace web
+
+int main() {
+    if (web::prepare()) web::start_when_assets_ready();
+    return 0;
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_start() {
+    using namespace web;
+    engine::setRandomSource(entropyRandom);
+    engine::setStore(std::make_unique<engine::KeyValueStore>(openLocalStorage()));
+    engine::GLView::setDefaultFrameSize(host->canvas.pixels());
+    if (!engine::startApplication()) {
+        show_error("The game did not start.");
+        return;
+    }
+    host->input.install();
+    host->canvas.watch([] { host->loop.redraw(); });
+    host->loop.start();
+}
+
+EMSCRIPTEN_KEEPALIVE void web_pause() { web::host->loop.pause(); }
+EMSCRIPTEN_KEEPALIVE void web_step(int frames) { web::host->loop.step(frames); }
+EMSCRIPTEN_KEEPALIVE void web_resume() { web::host->loop.resume(); }
+
+}  // extern "C"
