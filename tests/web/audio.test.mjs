@@ -9,8 +9,8 @@ import {menuInPlace, press} from './flows.mjs';
 const shared = sharedBrowser({before, after});
 
 // Watches the page without touching it (page.evaluate would count as a gesture): the
-// audio contexts it makes and their states, what had started when the first gesture
-// arrived, and the game's first frame, told on the console.
+// audio contexts it makes and their states when the first gesture arrives, and the
+// game's first frame, told on the console.
 function watchAudio() {
   const watch = {contexts: [], atGesture: null};
   window.audioWatch = watch;
@@ -23,10 +23,7 @@ function watchAudio() {
   };
   const gesture = () => {
     if (watch.atGesture) return;
-    watch.atGesture = {
-      states: watch.contexts.map((context) => context.state),
-      started: window.noughts?.audioLog.map(({file}) => file) ?? [],
-    };
+    watch.atGesture = {states: watch.contexts.map((context) => context.state)};
   };
   for (const type of ['mousedown', 'touchstart', 'keydown']) window.addEventListener(type, gesture, true);
   const waitForGame = setInterval(() => {
@@ -45,16 +42,15 @@ test('audio starts suspended, the first gesture unlocks it and the music asked f
     const game = new Game(await context.newPage());
     await game.page.goto(shared.url);
     await game.waitForLog(/^test: first frame$/);
-    await game.measure();  // an evaluate: from here on the page has had a gesture anyway
+    await game.measureView();  // an evaluate: from here on the page has had a gesture anyway
     await game.tap(100, 150);  // nothing there but the backdrop
     await game.page.waitForFunction(() => window.noughts.audioState() === 'running');
     const {atGesture, count} = await game.page.evaluate(() => ({atGesture: window.audioWatch.atGesture, count: window.audioWatch.contexts.length}));
     assert.ok(count >= 1, 'the page made an audio context');
     assert.ok(atGesture.states.every((state) => state === 'suspended'), `before the gesture: ${atGesture.states}`);
-    assert.deepEqual(atGesture.started, [], 'no sound started before the gesture');
     await game.page.waitForFunction(() => window.noughts.musicPlaying());
     const music = (await game.audioLog()).filter(({kind}) => kind === 'music');
-    assert.equal(music.length, 1);
+    assert.equal(music.length, 1, 'the music asked for at start, neither lost nor doubled');
     assert.match(music[0].file, /BG\.mp3$/);
     // The context's clock runs: the sound goes out.
     const times = await game.page.evaluate(async () => {

@@ -43,10 +43,13 @@ for (const [keyName, back] of Object.entries(BACK_KEYS)) {
           assert.equal(await backAndSettle(game, back), expected, `${keyName} from ${presses.join(', ')}`);
         }
       }
-      const from = game.log.length;
-      assert.equal(await backAndSettle(game, back), 'menu', 'the main menu stays');
-      await game.waitForLog(/^D\/engine: .*AdCall-jni|Static Method Not Available/, from);
+      for (let again = 0; again < 2; again++) {
+        assert.equal(await backAndSettle(game, back), 'menu', 'the main menu stays');
+      }
       assert.equal(game.page.url(), site, 'the page is still the game');
+      await press(game, 'twoPlayers');
+      await game.seconds(1);
+      assert.equal(sceneShown(await game.shot()), 'board', 'and still plays');
     });
   });
 }

@@ -4,8 +4,10 @@
 // canvas shows against the game's own art.
 //
 // Design space: 768 x 1024, origin bottom left, the full height always shown (the
-// width follows the canvas's shape), so a design point lands on the canvas at
-// x * visibleWidth / 768 view units, with visibleWidth = ceil(width * 1024 / height).
+// width follows the canvas's shape at start), so a design point lands on the view at
+// x * viewWidth / 768 view units, with viewWidth = ceil(width * 1024 / height). The
+// view keeps that shape for the whole run: after a resize it is scaled uniformly to
+// fit the canvas, centred.
 import {chromium} from 'playwright-core';
 import {mkdtemp, rm} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
@@ -89,7 +91,13 @@ export class Game {
       await window.noughts.ready;
       if (stop) window.noughts.pause();
     }, pause);
-    await this.measure();
+    await this.measureView();
+  }
+
+  // The view's shape, which the game takes from the canvas at its start.
+  async measureView() {
+    const {bufferWidth, bufferHeight} = await this.measure();
+    this.viewWidth = Math.ceil((bufferWidth * 1024) / bufferHeight);
   }
 
   async reload({pause = true} = {}) {
@@ -120,10 +128,8 @@ export class Game {
   // A design point's place on the page, in CSS pixels.
   at(x, y) {
     const {left, top, width, height} = this.canvas;
-    const visibleWidth = Math.ceil((width * 1024) / height);
-    const perUnit = height / 1024;
-    const spill = (visibleWidth * perUnit - width) / 2;
-    return {x: left + x * (visibleWidth / 768) * perUnit - spill, y: top + (1024 - y) * perUnit};
+    const point = toPixels({width, height, viewWidth: this.viewWidth}, x, y);
+    return {x: left + point.x, y: top + point.y};
   }
 
   // A tap at a design point: a mouse click, or a touch when `how` is 'touch'.
@@ -164,8 +170,22 @@ export class Game {
   async shot() {
     await this.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const {left, top, width, height} = this.canvas;
-    return decodePng(await this.page.screenshot({clip: {x: left, y: top, width, height}}));
+    const shot = decodePng(await this.page.screenshot({clip: {x: left, y: top, width, height}}));
+    return {...shot, viewWidth: this.viewWidth};
   }
+}
+
+// How the view lies on a picture of the canvas `width` x `height` pixels: the pixels
+// a view unit covers and the view's top left corner.
+function viewOn({width, height, viewWidth}) {
+  const perUnit = Math.min(width / viewWidth, height / 1024);
+  return {perUnit, left: (width - viewWidth * perUnit) / 2, top: (height - 1024 * perUnit) / 2,
+          perDesignX: (viewWidth / 768) * perUnit};
+}
+
+function toPixels(picture, x, y) {
+  const view = viewOn(picture);
+  return {x: view.left + x * view.perDesignX, y: view.top + (1024 - y) * view.perUnit};
 }
 
 // The share (0 to 1) of the screen pixels over an asset's opaque inside whose colour
@@ -174,12 +194,11 @@ export class Game {
 // where it is not.
 export function shown(shot, assetName, x, y, {tolerance = 24} = {}) {
   const art = asset(assetName);
-  const visibleWidth = Math.ceil((shot.width * 1024) / shot.height);
-  const perUnit = shot.height / 1024;
-  const spill = (visibleWidth * perUnit - shot.width) / 2;
-  const perTexelX = (visibleWidth / 768) * perUnit, perTexelY = perUnit;
-  const left = x * perTexelX - spill - (art.width * perTexelX) / 2;
-  const top = (1024 - y) * perUnit - (art.height * perTexelY) / 2;
+  const view = viewOn(shot);
+  const perTexelX = view.perDesignX, perTexelY = view.perUnit;
+  const centre = toPixels(shot, x, y);
+  const left = centre.x - (art.width * perTexelX) / 2;
+  const top = centre.y - (art.height * perTexelY) / 2;
   let considered = 0, matched = 0;
   for (let py = Math.floor(top); py < Math.floor(top + art.height * perTexelY); py++) {
     for (let px = Math.floor(left); px < Math.floor(left + art.width * perTexelX); px++) {
@@ -230,12 +249,10 @@ export function cellsShown(shot) {
 // A region of the canvas around a design point, as grey levels, for comparing what
 // one place shows at two moments (the score labels).
 export function region(shot, x, y, halfWidth, halfHeight) {
-  const perUnit = shot.height / 1024;
-  const visibleWidth = Math.ceil((shot.width * 1024) / shot.height);
-  const perX = (visibleWidth / 768) * perUnit;
-  const spill = (visibleWidth * perUnit - shot.width) / 2;
-  const x0 = Math.floor((x - halfWidth) * perX - spill), x1 = Math.ceil((x + halfWidth) * perX - spill);
-  const y0 = Math.floor((1024 - y - halfHeight) * perUnit), y1 = Math.ceil((1024 - y + halfHeight) * perUnit);
+  const topLeft = toPixels(shot, x - halfWidth, y + halfHeight);
+  const bottomRight = toPixels(shot, x + halfWidth, y - halfHeight);
+  const x0 = Math.floor(topLeft.x), x1 = Math.ceil(bottomRight.x);
+  const y0 = Math.floor(topLeft.y), y1 = Math.ceil(bottomRight.y);
   const grey = [];
   for (let py = y0; py < y1; py++) {
     for (let px = x0; px < x1; px++) {

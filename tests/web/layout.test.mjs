@@ -24,7 +24,7 @@ test('the main menu shows its buttons only once they have risen into place', asy
   });
 });
 
-test('the canvas buffer is its CSS size times the pixel ratio, also after a resize', async () => {
+test('the canvas buffer is its CSS size times the pixel ratio, also after a resize, which scales the picture uniformly', async () => {
   for (const ratio of [2, 3]) {
     await withGame(shared.browser, shared.url, {context: {deviceScaleFactor: ratio}}, async (game) => {
       const fit = (canvas) => {
