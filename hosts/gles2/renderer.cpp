@@ -40,16 +40,23 @@ void main() {
 // The most vertices one batch holds: its indices are 16-bit.
 constexpr size_t kMostVertices = std::numeric_limits<std::uint16_t>::max();
 
+// Whether a shader compiled or a program linked; when not, its log goes to ours.
+template <typename Status, typename InfoLog>
+bool built(GLuint object, GLenum status, Status getStatus, InfoLog getInfoLog, const char* failure) {
+    GLint ok = GL_FALSE;
+    getStatus(object, status, &ok);
+    if (ok) return true;
+    char message[512] = "";
+    getInfoLog(object, sizeof message, nullptr, message);
+    engine::logPrint(engine::LogPriority::Error, kTag, "%s: %s", failure, message);
+    return false;
+}
+
 GLuint compile(GLenum kind, const char* source) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    char message[512] = "";
-    glGetShaderInfoLog(shader, sizeof message, nullptr, message);
-    engine::logPrint(engine::LogPriority::Error, kTag, "shader does not compile: %s", message);
+    if (built(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader does not compile")) return shader;
     glDeleteShader(shader);
     return 0;
 }
@@ -61,12 +68,7 @@ GLuint link(GLuint vertexShader, GLuint fragmentShader) {
     glLinkProgram(program);
     glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) return program;
-    char message[512] = "";
-    glGetProgramInfoLog(program, sizeof message, nullptr, message);
-    engine::logPrint(engine::LogPriority::Error, kTag, "program does not link: %s", message);
+    if (built(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "program does not link")) return program;
     glDeleteProgram(program);
     return 0;
 }
@@ -116,8 +118,7 @@ int Renderer::preload(const std::string& folder) {
     return decoded;
 }
 
-// Each picture as a tiny quad in both blend modes, and a fill; reading a pixel back
-// waits until the driver has done the work; then the output is cleared.
+// Each picture as a tiny quad in both blend modes, and a fill; then the output is cleared.
 void Renderer::warmUp() {
     begin({1, 1});
     const engine::Color4B white;
@@ -131,8 +132,6 @@ void Renderer::warmUp() {
         tinyQuad(texture, Blend::Normal);
     });
     tinyQuad(white_, Blend::Normal);
-    std::uint8_t pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
 }

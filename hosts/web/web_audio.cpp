@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include "engine/director.h"
 #include "engine/log.h"
 
 namespace web {
@@ -12,7 +13,7 @@ namespace {
 EM_JS(int, audio_open, (int withAnalyser), {
     const Context = window.AudioContext || window.webkitAudioContext;
     const game = window.noughts;
-    const audio = Module.webAudio = {context: null, buffers: new Map(), music: null, effects: new Map(), nextId: 1,
+    const audio = Module.webAudio = {context: null, buffers: new Map(), music: null, effects: new Map(), nextId: 1, frame: 0,
                                       missing: new Set()};
     game.audioState = () => audio.context ? audio.context.state : "unavailable";
     game.musicPlaying = () => !!(audio.music && audio.music.source);
@@ -49,7 +50,7 @@ EM_JS(int, audio_open, (int withAnalyser), {
         sound.source = source;
         sound.startedAt = context.currentTime - offset / sound.rate;
         source.onended = () => { if (sound.source === source) sound.source = null; if (sound.ended) sound.ended(); };
-        game.audioLog.push({kind: sound.kind, file: sound.file, time: context.currentTime});
+        game.audioLog.push({kind: sound.kind, file: sound.file, time: context.currentTime, frame: audio.frame});
     };
     // Stops a sound and remembers where it was.
     audio.stop = (sound) => {
@@ -84,8 +85,10 @@ EM_JS(void, audio_decode, (const char* file, const char* bytes, int length), {
     (Module.assetLoads = Module.assetLoads || []).push(decoded);
 });
 
-EM_JS(void, audio_play_music, (const char* file, int loop), {
+// Each request carries the game's virtual time: the frame it was asked in.
+EM_JS(void, audio_play_music, (const char* file, int loop, double frame), {
     const audio = Module.webAudio;
+    audio.frame = frame;
     if (audio.music) audio.stop(audio.music);
     audio.music = audio.sound("music", UTF8ToString(file), loop, 1, audio.output);
     if (audio.music) audio.start(audio.music);
@@ -96,15 +99,17 @@ EM_JS(void, audio_pause_music, (), {
     if (music && Module.webAudio.stop(music)) music.paused = true;
 });
 
-EM_JS(void, audio_resume_music, (), {
+EM_JS(void, audio_resume_music, (double frame), {
     const music = Module.webAudio.music;
+    Module.webAudio.frame = frame;
     if (!music || !music.paused) return;
     music.paused = false;
     Module.webAudio.start(music);
 });
 
-EM_JS(int, audio_play_effect, (const char* file, int loop, float pitch, float pan, float gain), {
+EM_JS(int, audio_play_effect, (const char* file, int loop, float pitch, float pan, float gain, double frame), {
     const audio = Module.webAudio;
+    audio.frame = frame;
     const context = audio.context;
     const volume = context.createGain();
     volume.gain.value = gain;
@@ -132,8 +137,9 @@ EM_JS(void, audio_pause_effects, (), {
     }
 });
 
-EM_JS(void, audio_resume_effects, (), {
+EM_JS(void, audio_resume_effects, (double frame), {
     const audio = Module.webAudio;
+    audio.frame = frame;
     for (const id of Array.from(audio.effects.keys())) {  // (the minifier cannot take destructuring here)
         const effect = audio.effects.get(id);
         if (!effect.paused) continue;
@@ -142,6 +148,8 @@ EM_JS(void, audio_resume_effects, (), {
         else audio.effects.delete(id);
     }
 });
+
+double frameTime() { return engine::Director::instance().time(); }
 
 }  // namespace
 
@@ -154,7 +162,7 @@ void WebAudio::decode(const std::string& file, const std::string& bytes) {
 }
 
 void WebAudio::playBackgroundMusic(const std::string& file, bool loop) {
-    if (available_) audio_play_music(file.c_str(), loop ? 1 : 0);
+    if (available_) audio_play_music(file.c_str(), loop ? 1 : 0, frameTime());
 }
 
 void WebAudio::pauseBackgroundMusic() {
@@ -162,12 +170,12 @@ void WebAudio::pauseBackgroundMusic() {
 }
 
 void WebAudio::resumeBackgroundMusic() {
-    if (available_) audio_resume_music();
+    if (available_) audio_resume_music(frameTime());
 }
 
 unsigned WebAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     if (!available_) return 0;
-    return static_cast<unsigned>(audio_play_effect(file.c_str(), loop ? 1 : 0, pitch, pan, gain));
+    return static_cast<unsigned>(audio_play_effect(file.c_str(), loop ? 1 : 0, pitch, pan, gain, frameTime()));
 }
 
 void WebAudio::pauseAllEffects() {
@@ -175,7 +183,7 @@ void WebAudio::pauseAllEffects() {
 }
 
 void WebAudio::resumeAllEffects() {
-    if (available_) audio_resume_effects();
+    if (available_) audio_resume_effects(frameTime());
 }
 
 }  // namespace web

@@ -8,7 +8,8 @@
 // moment, so nothing the game asked for is lost (the music starts then).
 // Without Web Audio the player says so once in the log and stays silent.
 //
-// The page sees: window.noughts.audioLog (every source started: kind, file, time),
+// The page sees: window.noughts.audioLog (every source started: kind, file, the audio
+// context's time, and frame: the game's virtual time when it was asked for),
 // audioState() and musicPlaying(); with an analyser (test builds), audioRms().
 #pragma once
 

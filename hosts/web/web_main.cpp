@@ -59,7 +59,7 @@ struct Host {
     CanvasText text;
     gles2::Renderer renderer{text, kBackground};
     FrameLoop loop{[this](const engine::DrawList& list) { draw(list); }};
-    Input input{canvas, [this](engine::Vec2 pixels) { return toView(pixels); }, [this] { loop.redraw(); }};
+    Input input{canvas, [this](engine::Vec2 pixels) { return toView(pixels); }};
 
     void draw(const engine::DrawList& list) {
         renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels());
