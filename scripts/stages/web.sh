@@ -6,4 +6,4 @@ cd "$(dirname "$0")/../.."
 rm -rf build-web-test
 scripts/web.sh --build-only --build-dir build-web-test
 NOUGHTS_WEB_SITE="$PWD/build-web-test/site" \
-  node --test --test-concurrency="${NOUGHTS_WEB_TEST_FILES:-6}" --test-reporter=spec tests/web/
+  node --test --test-concurrency="${NOUGHTS_WEB_TEST_FILES:-6}" --test-reporter=tap tests/web/
