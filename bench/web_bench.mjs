@@ -65,41 +65,67 @@ async function startUp(browser, url) {
   console.log(`navigation to first frame: median ${ms(median(times))} (runs: ${times.map((t) => t.toFixed(0)).join(', ')} ms)`);
 }
 
-// Main-thread time of each of `frames` engine frames, stepped one at a time.
-function frameTimes(game, frames) {
-  return game.page.evaluate((n) => {
+// The time of each of `frames` engine frames, stepped one at a time: on the main
+// thread alone (WebGL only queues the drawing there), and until the frame's pixels
+// exist (a one-pixel read waits for the GPU process to draw it).
+function frameTimes(game, frames, {untilPixels = false} = {}) {
+  return game.page.evaluate(([n, readBack]) => {
+    const gl = document.getElementById('canvas').getContext('webgl');
+    const pixel = new Uint8Array(4);
     const times = [];
     for (let i = 0; i < n; i++) {
       const start = performance.now();
       window.noughts.step(1);
+      if (readBack) gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
       times.push(performance.now() - start);
     }
     return times;
-  }, frames);
+  }, [frames, untilPixels]);
 }
 
-function report(name, times) {
+function summary(times) {
   const mean = times.reduce((a, b) => a + b, 0) / times.length;
-  console.log(`${name}: mean ${ms(mean)}, median ${ms(median(times))}, worst ${ms(Math.max(...times))} a frame (${times.length} frames)`);
+  return `mean ${ms(mean)}, median ${ms(median(times))}, worst ${ms(Math.max(...times))}`;
 }
 
-async function busiestSecond(browser, url) {
-  const context = await browser.newContext(PHONE_3X);
-  const game = await Game.open(context, url);
-  await openTwoPlayers(game);
-  await twoPlayerWin(game);
-  await game.step(50);  // the panel comes in 1 s after the winning move
-  report('busiest second (panel coming in, celebration running), 1080 x 1920', await frameTimes(game, 60));
-  await context.close();
+// The same stretch of the game played twice from the same point: timed on the main
+// thread, then until the pixels.
+async function timeStretch(browser, url, name, frames, reachStart) {
+  const lines = [];
+  for (const untilPixels of [false, true]) {
+    const context = await browser.newContext(PHONE_3X);
+    const game = await Game.open(context, url);
+    await reachStart(game);
+    lines.push(`${untilPixels ? 'until the pixels' : 'main thread'} ${summary(await frameTimes(game, frames, {untilPixels}))}`);
+    await context.close();
+  }
+  console.log(`${name} (${frames} frames): ${lines.join('; ')}`);
 }
 
-async function sceneFade(browser, url) {
-  const context = await browser.newContext(PHONE_3X);
-  const game = await Game.open(context, url);
-  await menuInPlace(game);
-  await press(game, 'twoPlayers');
-  report('scene fade (main menu to board, 0.5 s), 1080 x 1920', await frameTimes(game, 30));
-  await context.close();
+const busiestSecond = (browser, url) =>
+  timeStretch(browser, url, 'busiest second (panel coming in, celebration running), 1080 x 1920', 60, async (game) => {
+    await openTwoPlayers(game);
+    await twoPlayerWin(game);
+    await game.step(50);  // the panel comes in 1 s after the winning move
+  });
+
+const sceneFade = (browser, url) =>
+  timeStretch(browser, url, 'scene fade (main menu to board, 0.5 s), 1080 x 1920', 30, async (game) => {
+    await menuInPlace(game);
+    await press(game, 'twoPlayers');
+  });
+
+// The main thread's busy share of the page over 5 s, and what `count` gives then.
+async function busyOver(page, count) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find(({name}) => name === 'TaskDuration').value;
+  await new Promise((done) => setTimeout(done, 1000));
+  const [count0, busy0, t0] = [await count(), await busy(), performance.now()];
+  await new Promise((done) => setTimeout(done, 5000));
+  const [count1, busy1, t1] = [await count(), await busy(), performance.now()];
+  const seconds = (t1 - t0) / 1000;
+  return {perSecond: (count1 - count0) / seconds, busyShare: (busy1 - busy0) / seconds};
 }
 
 async function idleBoard(browser, url) {
@@ -108,16 +134,12 @@ async function idleBoard(browser, url) {
   await openTwoPlayers(game);
   await game.seconds(2);
   await game.page.evaluate(() => window.noughts.resume());
-  const cdp = await context.newCDPSession(game.page);
-  await cdp.send('Performance.enable');
-  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find(({name}) => name === 'TaskDuration').value;
-  await new Promise((done) => setTimeout(done, 1000));
-  const [frames0, busy0, t0] = [await game.page.evaluate(() => window.noughts.framesDrawn), await busy(), performance.now()];
-  await new Promise((done) => setTimeout(done, 5000));
-  const [frames1, busy1, t1] = [await game.page.evaluate(() => window.noughts.framesDrawn), await busy(), performance.now()];
-  const seconds = (t1 - t0) / 1000;
-  console.log(`idle board: ${((frames1 - frames0) / seconds).toFixed(2)} frames drawn a second, ` +
-              `main thread busy ${(((busy1 - busy0) / seconds) * 100).toFixed(2)} % (over ${seconds.toFixed(1)} s)`);
+  const board = await busyOver(game.page, () => game.page.evaluate(() => window.noughts.framesDrawn));
+  const empty = await context.newPage();
+  await empty.goto('about:blank');
+  const floor = await busyOver(empty, async () => 0);
+  console.log(`idle board: ${board.perSecond.toFixed(2)} frames drawn a second, main thread busy ` +
+              `${(board.busyShare * 100).toFixed(2)} % (an empty page: ${(floor.busyShare * 100).toFixed(2)} %)`);
   await context.close();
 }
 
