@@ -3,7 +3,7 @@
 // a shown one resumes it.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, Game, PHONE} from './harness.mjs';
+import {sharedBrowser, withGame, Game, PHONE, assertClean} from './harness.mjs';
 import {menuInPlace, press} from './flows.mjs';
 
 const shared = sharedBrowser({before, after});
@@ -63,6 +63,7 @@ test('audio starts suspended, the first gesture unlocks it and the music asked f
     if (await game.page.evaluate(() => typeof window.noughts.audioRms === 'function')) {
       await game.page.waitForFunction(() => window.noughts.audioRms() > 0.001);
     }
+    assertClean(game);
   } finally {
     await context.close();
   }
