@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -10,6 +11,31 @@ namespace {
 LogSink& sink() {
     static LogSink instance;
     return instance;
+}
+
+bool& exactNumbers() {
+    static bool exact = false;
+    return exact;
+}
+
+// The format with each floating conversion replaced by %a (a long double's kept as %La).
+// A conversion that takes its width or precision from an argument stays as it is.
+std::string withExactFloats(const char* format) {
+    std::string out;
+    for (const char* c = format; *c; ++c) {
+        if (*c != '%') {
+            out += *c;
+            continue;
+        }
+        const char* end = c + 1;
+        while (*end && std::strchr("-+ #0123456789.*hlLjzt", *end)) ++end;
+        std::string_view conversion(c, static_cast<size_t>(end - c) + (*end ? 1 : 0));
+        bool floating = *end && std::strchr("fFeEgG", *end) && conversion.find('*') == std::string_view::npos;
+        out += floating ? (end[-1] == 'L' ? "%La" : "%a") : conversion;
+        if (!*end) break;
+        c = end;
+    }
+    return out;
 }
 
 std::string formatV(const char* format, va_list args) {
@@ -25,6 +51,8 @@ std::string formatV(const char* format, va_list args) {
 
 }  // namespace
 
+void setExactLogNumbers(bool exact) { exactNumbers() = exact; }
+
 void setLogSink(LogSink newSink) { sink() = std::move(newSink); }
 
 void logWrite(LogPriority priority, std::string_view tag, std::string_view message) {
@@ -32,17 +60,19 @@ void logWrite(LogPriority priority, std::string_view tag, std::string_view messa
 }
 
 void logDebug(const char* format, ...) {
+    std::string exact = exactNumbers() ? withExactFloats(format) : std::string();
     va_list args;
     va_start(args, format);
-    std::string line = formatV(format, args);
+    std::string line = formatV(exactNumbers() ? exact.c_str() : format, args);
     va_end(args);
     logWrite(LogPriority::Debug, kEngineLogTag, line);
 }
 
 void logPrint(LogPriority priority, const char* tag, const char* format, ...) {
+    std::string exact = exactNumbers() ? withExactFloats(format) : std::string();
     va_list args;
     va_start(args, format);
-    std::string line = formatV(format, args);
+    std::string line = formatV(exactNumbers() ? exact.c_str() : format, args);
     va_end(args);
     logWrite(priority, tag, line);
 }

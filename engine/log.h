@@ -26,6 +26,11 @@ void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logPrint(LogPriority priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// With exact numbers on, every floating conversion in a printf-style line (%f, %e, %g
+// and their upper-case forms, with any flags, width or precision) prints as %a, the
+// value exactly, so that log lines compare bit for bit across processors.
+void setExactLogNumbers(bool exact);
+
 // The single-letter name of a priority: V, D, I, W, E.
 char priorityLetter(LogPriority priority);
 

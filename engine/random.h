@@ -1,5 +1,5 @@
 // The game's random source: 32-bit unsigned values. The host installs the default
-// (the C library's arc4random on desktop); tests and replays install a scripted queue.
+// (the platform's own, e.g. posix::systemRandom); tests and replays install a scripted queue.
 // Particle effects do not draw from here: they have a generator of their own.
 #pragma once
 

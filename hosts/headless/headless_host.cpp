@@ -103,6 +103,7 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     director.reset();
     engine::setResourceRoot(options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot);
     engine::GLView::setDefaultFrameSize(options_.screen);
+    engine::setExactLogNumbers(options_.exactNumbers);
     engine::setLogSink([this](engine::LogPriority p, std::string_view tag, std::string_view message) {
         record(format("log %c %.*s %.*s", engine::priorityLetter(p), static_cast<int>(tag.size()), tag.data(),
                       static_cast<int>(message.size()), message.data()));
@@ -117,7 +118,7 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     auto medium = options_.storeFile.empty() ? nullptr : posix::openFileStore(options_.storeFile);
     engine::setStore(std::make_unique<TracingStore>(*this, std::move(medium)));
     director.setSceneObserver([this](const engine::Scene& scene, float fade) {
-        record(fade < 0 ? "scene " + scene.contentName() : format("scene %s fade %.3f", scene.contentName().c_str(), fade));
+        record("scene " + scene.contentName() + (fade < 0 ? "" : " fade " + number(fade, 3)));
     });
 #ifdef NOUGHTS_HAVE_JNI_TRACE
     engine::jni::setLookupObserver([this](std::string_view cls, std::string_view method, std::string_view sig, bool found) {
@@ -135,6 +136,7 @@ HeadlessHost::~HeadlessHost() {
     engine::setAudioPlayer(nullptr);
     engine::setRandomSource(nullptr);
     engine::setLogSink(nullptr);
+    engine::setExactLogNumbers(false);
 }
 
 bool HeadlessHost::start() { return engine::startApplication(); }
@@ -142,9 +144,15 @@ bool HeadlessHost::start() { return engine::startApplication(); }
 double HeadlessHost::time() const { return virtualTime_; }
 
 void HeadlessHost::record(const std::string& event) {
-    std::string line = format("%.3f ", time()) + event;
+    std::string line = number(time(), 3) + " " + event;
     if (options_.onTrace) options_.onTrace(line);
-    trace_.push_back(std::move(line));
+    if (options_.keepTrace) trace_.push_back(std::move(line));
+}
+
+// %a gives the same text in glibc and in the browser's C library for every value a
+// float or a frame time can take (they differ only on subnormal doubles).
+std::string HeadlessHost::number(double value, int decimals) const {
+    return options_.exactNumbers ? format("%a", value) : format("%.*f", decimals, value);
 }
 
 void HeadlessHost::frame() {
@@ -203,13 +211,15 @@ namespace {
 void dumpNode(const engine::Node& node, HeadlessHost& host) {
     if (!node.isVisible()) return;
     engine::Vec2 p = node.position();
+    std::string at = host.number(p.x, 1) + " " + host.number(p.y, 1);
     if (auto* sprite = dynamic_cast<const engine::Sprite*>(&node)) {
-        host.record(format("sprite %s %.1f %.1f %.3f %.3f %.1f %d", sprite->file().c_str(), p.x, p.y, node.scaleX(),
-                           node.scaleY(), node.rotation(), node.opacity()));
+        host.record("sprite " + sprite->file() + " " + at + " " + host.number(node.scaleX(), 3) + " " +
+                    host.number(node.scaleY(), 3) + " " + host.number(node.rotation(), 1) + " " +
+                    std::to_string(node.opacity()));
     } else if (auto* label = dynamic_cast<const engine::Label*>(&node)) {
-        host.record(format("label \"%s\" %.1f %.1f", label->getString().c_str(), p.x, p.y));
+        host.record("label \"" + label->getString() + "\" " + at);
     } else if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(&node)) {
-        host.record(format("particles %s %.1f %.1f", particles->file().c_str(), p.x, p.y));
+        host.record("particles " + particles->file() + " " + at);
     }
     for (const auto& child : node.children()) dumpNode(*child, host);
     for (const auto& child : node.retiredChildren()) dumpNode(*child, host);

@@ -1,6 +1,7 @@
 // The headless host: runs the game on a virtual clock with no window and no sound
 // device, and records everything the game asks of the platform as trace lines
-// "T KIND ..." (T: virtual seconds, three decimals).
+// "T KIND ..." (T: virtual seconds, three decimals; with exactNumbers every float in
+// hexadecimal floating notation, so traces compare bit for bit across processors).
 //
 //   headless::HeadlessHost host({.screen = {1080, 1920}});
 //   host.queueRandom({3, 7});
@@ -44,6 +45,11 @@ struct Options {
     std::function<void()> afterFrame;
     // Called for every trace line as it is made; may be empty.
     std::function<void(const std::string&)> onTrace;
+    // Whether trace() keeps every line (a long replay that only prints them keeps none).
+    bool keepTrace = true;
+    // Every float in the trace (times, positions, scales, rotations, fades, and the
+    // numbers in the game's log lines) in hexadecimal floating notation, exactly.
+    bool exactNumbers = false;
 };
 
 class HeadlessHost {
@@ -93,6 +99,8 @@ public:
 
     // Writes a trace line at the current virtual time.
     void record(const std::string& event);
+    // A number for the trace: with the given decimals, or exactly (exactNumbers).
+    std::string number(double value, int decimals) const;
 
 private:
     Options options_;

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,17 +37,46 @@ struct Script {
     std::vector<Command> commands;
 };
 
+// Reads a script one command at a time, so that a long script is never held whole.
+// A `screen` line is taken in passing and kept in screen().
+class ScriptReader {
+public:
+    explicit ScriptReader(std::istream& in);
+    // The next command; false at the end, or on a bad line (error() then names it).
+    bool next(Command& command);
+    const std::string& error() const { return error_; }
+    engine::Size screen() const { return screen_; }
+
+private:
+    bool readScreen(const std::vector<std::string>& words);
+    bool fail(const std::string& why);
+
+    std::istream& in_;
+    engine::Size screen_{768, 1024};
+    std::string error_;
+    int lineNumber_ = 0;
+    bool seenCommand_ = false;
+};
+
 // On a bad line: nullopt, and error names the line ("line 3: ...").
+std::optional<Script> parseScript(std::istream& in, std::string& error);
 std::optional<Script> parseScript(const std::string& text, std::string& error);
 
+// Opens a script file; on failure nullopt, and error is the message to print
+// ("noughts: cannot read PATH", or "noughts: PATH is a folder, not a script").
+std::optional<std::ifstream> openScriptFile(const std::string& path, std::string& error);
+
 // Reads and parses a script file; on failure nullopt, and error is the message to
-// print ("noughts: cannot read PATH", or "PATH: line 3: ...").
+// print (as openScriptFile's, or "PATH: line 3: ...").
 std::optional<Script> readScriptFile(const std::string& path, std::string& error);
 
-// Runs the commands in order on a started host.
+// Runs commands in order on a started host.
+void runCommand(const Command& command, HeadlessHost& host);
 void runScript(const Script& script, HeadlessHost& host);
 
-// The replay program: `replay SCRIPT [--store FILE] [--java-classpath DIR]`, trace on stdout.
+// The replay program: `replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR]`,
+// trace on stdout as it is made. A script that is a regular file is checked whole
+// before it runs; one read from a pipe runs as it is read, up to a bad line.
 // Returns the exit status (2 for a bad script or bad arguments).
 int replayMain(int argc, char** argv);
 

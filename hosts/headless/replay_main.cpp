@@ -1,5 +1,7 @@
 // The replay program: runs a script on the headless host and prints its trace.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "hosts/headless/replay.h"
@@ -14,7 +16,7 @@ namespace {
 constexpr int kBadUsage = 2;
 
 int usage() {
-    std::fprintf(stderr, "usage: noughts replay SCRIPT [--store FILE] [--java-classpath DIR]\n");
+    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR]\n");
     return kBadUsage;
 }
 
@@ -31,13 +33,35 @@ bool startJvm(const std::string& classPath) {
 #endif
 }
 
+// A script in a regular file is read through once before it runs, so that a bad line
+// anywhere stops the replay before it starts; a pipe can only be read once.
+bool checkWhole(const std::string& path, std::ifstream& in, std::string& error) {
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path, ignored)) return true;
+    ScriptReader reader(in);
+    for (Command command; reader.next(command);) {
+    }
+    if (!reader.error().empty()) {
+        error = path + ": " + reader.error();
+        return false;
+    }
+    in.clear();
+    in.seekg(0);
+    return true;
+}
+
 }  // namespace
 
 int replayMain(int argc, char** argv) {
     if (argc < 3) return usage();
     std::string scriptPath = argv[2], storeFile, classPath;
+    bool exact = false;
     for (int i = 3; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--exact") {
+            exact = true;
+            continue;
+        }
         if (i + 1 >= argc) return usage();
         if (option == "--store") {
             storeFile = argv[++i];
@@ -48,25 +72,34 @@ int replayMain(int argc, char** argv) {
         }
     }
     std::string error;
-    auto script = readScriptFile(scriptPath, error);
-    if (!script) {
+    auto in = openScriptFile(scriptPath, error);
+    if (!in || !checkWhole(scriptPath, *in, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kBadUsage;
     }
+    ScriptReader reader(*in);
+    Command command;
+    bool more = reader.next(command);  // takes the screen line, if there is one
     if (!classPath.empty()) startJvm(classPath);  // without a VM every lookup fails, as on a bare device
     // Line by line, so that what the Java side prints lands between the right trace lines.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
-    options.screen = script->screen;
+    options.screen = reader.screen();
     options.storeFile = storeFile;
+    options.exactNumbers = exact;
+    options.keepTrace = false;
     options.onTrace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     HeadlessHost host(std::move(options));
     if (!host.start()) {
         std::fprintf(stderr, "noughts: the application did not start\n");
         return 1;
     }
-    runScript(*script, host);
+    for (; more; more = reader.next(command)) runCommand(command, host);
     std::fflush(stdout);
+    if (!reader.error().empty()) {
+        std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), reader.error().c_str());
+        return kBadUsage;
+    }
     return 0;
 }
 

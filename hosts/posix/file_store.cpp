@@ -113,6 +113,4 @@ std::string defaultStorePath() {
     return base + "/noughts/store.txt";
 }
 
-std::uint32_t systemRandom() { return ::arc4random(); }
-
 }  // namespace posix

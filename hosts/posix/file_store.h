@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/store.h"
+#include "hosts/posix/system_random.h"
 
 namespace posix {
 
@@ -14,8 +15,5 @@ std::unique_ptr<engine::StoreMedium> openFileStore(const std::string& path);
 
 // The per-user data folder (XDG_DATA_HOME, else ~/.local/share) under the game's name.
 std::string defaultStorePath();
-
-// The C library's arc4random, for the game's random draws.
-std::uint32_t systemRandom();
 
 }  // namespace posix

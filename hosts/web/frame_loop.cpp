@@ -62,13 +62,9 @@ void FrameLoop::present() {
     engine::Director::instance().collectFrame(frame_);
     bool changed = moving_ || !drawnOnce_ || frame_.items() != shown_.items();
     moving_ = false;
-    if (!changed) {
-        frame_.clear();
-        return;
-    }
+    if (!changed) return;
     draw_(frame_);
     std::swap(shown_, frame_);
-    frame_.clear();
     if (!drawnOnce_) engine::logPrint(engine::LogPriority::Info, "web", "first frame drawn");
     drawnOnce_ = true;
     frame_drawn();

@@ -28,12 +28,14 @@ public:
 
     // Draws the last frame again at once (the canvas was cleared by a resize).
     void redraw();
+    // Real time counts from now: a page that was hidden (and got no animation frames)
+    // owes no frames for that time.
+    void restartClock();
     long long framesRun() const { return framesRun_; }
 
 private:
     void runFrame();
     void present();
-    void restartClock();
 
     Draw draw_;
     engine::DrawList frame_, shown_;

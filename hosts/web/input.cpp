@@ -116,13 +116,13 @@ void Input::touch(int phase, long identifier, double clientX, double clientY) {
 
 void Input::backKey(bool released) { engine::Director::instance().dispatchKey(engine::KeyCode::Back, released); }
 
-// A page shown again keeps its canvas as it was: nothing needs drawing.
 void Input::visibility(bool hidden) {
     if (hidden) {
         lifecycle_.enterBackground();
-    } else {
-        lifecycle_.enterForeground();
+        return;
     }
+    lifecycle_.enterForeground();
+    if (shown_) shown_();
 }
 
 }  // namespace web

@@ -21,8 +21,9 @@ class Canvas;
 class Input {
 public:
     // toView: buffer pixels of the canvas to the engine's view pixels.
-    Input(const Canvas& canvas, std::function<engine::Vec2(engine::Vec2)> toView)
-        : canvas_(canvas), toView_(std::move(toView)) {}
+    // shown: called when the page is shown again.
+    Input(const Canvas& canvas, std::function<engine::Vec2(engine::Vec2)> toView, std::function<void()> shown)
+        : canvas_(canvas), toView_(std::move(toView)), shown_(std::move(shown)) {}
 
     // Registers every handler; once.
     void install();
@@ -38,6 +39,7 @@ private:
 
     const Canvas& canvas_;
     std::function<engine::Vec2(engine::Vec2)> toView_;
+    std::function<void()> shown_;
     std::optional<int> mouseTouch_;  // the touch the held mouse button makes
     std::map<long, int> fingers_;    // the touch each finger on the canvas makes
     int nextTouchId_ = 1;

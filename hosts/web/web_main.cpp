@@ -1,15 +1,13 @@
 // The browser host: the game in a web page, on WebAssembly, WebGL 1, Web Audio and
 // localStorage. See hosts/web/README.md for what it supports and what it lacks.
 //
-// Start: main() makes the WebGL context and the renderer, decodes every picture,
-// and starts decoding every sound and loading every font; when those are done the
+// Start: main() makes the WebGL context and the renderer, starts decoding every
+// sound and loading every font, and decodes every picture; when those are done the
 // page calls web_start(), which installs the platform and starts the game and its
 // frame loop. The test entry points (web_pause, web_step, web_resume) are reached
 // through window.noughts.
 #include <emscripten.h>
-#include <unistd.h>  // getentropy
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -20,6 +18,7 @@
 #include "engine/resources.h"
 #include "engine/store.h"
 #include "hosts/gles2/renderer.h"
+#include "hosts/posix/system_random.h"
 #include "hosts/web/canvas.h"
 #include "hosts/web/canvas_text.h"
 #include "hosts/web/console_log.h"
@@ -48,18 +47,12 @@ EM_JS(void, start_when_assets_ready, (), {
     Promise.all(Module.assetLoads || []).then(() => Module["_web_start"]());
 });
 
-std::uint32_t entropyRandom() {
-    std::uint32_t value = 0;
-    getentropy(&value, sizeof value);
-    return value;
-}
-
 struct Host {
     Canvas canvas;
     CanvasText text;
     gles2::Renderer renderer{text, kBackground};
     FrameLoop loop{[this](const engine::DrawList& list) { draw(list); }};
-    Input input{canvas, [this](engine::Vec2 pixels) { return toView(pixels); }};
+    Input input{canvas, [this](engine::Vec2 pixels) { return toView(pixels); }, [this] { loop.restartClock(); }};
 
     void draw(const engine::DrawList& list) {
         renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels());
@@ -98,11 +91,12 @@ bool prepare() {
         show_error("This browser's WebGL cannot draw the game.");
         return false;
     }
-    host->renderer.preload(kResources);
+    // Sounds and fonts are decoded by the browser in the background, the pictures meanwhile here.
     auto audio = std::make_unique<WebAudio>(kAnalyser);
     forEachResource(".mp3", [&](const std::string& name, const std::string& bytes) { audio->decode(name, bytes); });
     forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
     engine::setAudioPlayer(std::make_unique<engine::OncePerFrameEffects>(std::move(audio)));
+    host->renderer.preload(kResources);
     return true;
 }
 
@@ -118,7 +112,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_start() {
     using namespace web;
-    engine::setRandomSource(entropyRandom);
+    engine::setRandomSource(posix::systemRandom);
     engine::setStore(std::make_unique<engine::KeyValueStore>(openLocalStorage()));
     engine::GLView::setDefaultFrameSize(host->canvas.pixels());
     if (!engine::startApplication()) {

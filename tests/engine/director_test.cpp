@@ -12,6 +12,8 @@ namespace {
 
 struct Fixture : ::testing::Test {
     Director& director = Director::instance();
+    // Probes count themselves here; it outlives the scenes, which end in TearDown.
+    int alive = 0;
     void SetUp() override {
         director.reset();
         GLView::setDefaultFrameSize({768, 1024});
@@ -84,7 +86,6 @@ TEST(GLView, TouchPointsMapToDesignSpaceAndBack) {
 }
 
 TEST_F(Fixture, TimersRunInOrderOfDueTimeThenOfScheduling) {
-    int alive = 0;
     Probe* probe = nullptr;
     director.runWithScene(sceneWith(&alive, &probe));
     std::vector<std::string> order;
@@ -100,7 +101,6 @@ TEST_F(Fixture, TimersRunInOrderOfDueTimeThenOfScheduling) {
 }
 
 TEST_F(Fixture, ReplacedSceneStopsItsTimersAndInputAtOnceAnimatesWhileFadingAndEndsWithTheTransition) {
-    int alive = 0;
     Probe *oldProbe = nullptr, *newProbe = nullptr;
     director.runWithScene(sceneWith(&alive, &oldProbe));
     oldProbe->addChild(Sprite::create("PS_Board.png"));
@@ -136,7 +136,6 @@ TEST_F(Fixture, ReplacedSceneStopsItsTimersAndInputAtOnceAnimatesWhileFadingAndE
 }
 
 TEST_F(Fixture, HalfwayThroughAFadeTheScreenIsBlack) {
-    int alive = 0;
     Probe* probe = nullptr;
     director.runWithScene(sceneWith(&alive, &probe));
     director.replaceScene(sceneWith(&alive, &probe), 1.0f);
@@ -147,7 +146,6 @@ TEST_F(Fixture, HalfwayThroughAFadeTheScreenIsBlack) {
 }
 
 TEST_F(Fixture, AReplacementAskedForDuringAFadeFollowsWithItsOwnFade) {
-    int alive = 0;
     Probe *first = nullptr, *second = nullptr, *third = nullptr;
     director.runWithScene(sceneWith(&alive, &first));
     director.replaceScene(sceneWith(&alive, &second), 0.5f);
@@ -163,7 +161,6 @@ TEST_F(Fixture, AReplacementAskedForDuringAFadeFollowsWithItsOwnFade) {
 }
 
 TEST_F(Fixture, FinishedEffectsRetireFromTheFrameLoopYetStayInTheScene) {
-    int alive = 0;
     Probe* probe = nullptr;
     director.runWithScene(sceneWith(&alive, &probe));
     ParticleSystem* first = nullptr;

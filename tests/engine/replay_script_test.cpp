@@ -38,12 +38,49 @@ TEST(ReplayScript, BadLinesAreNamedByNumber) {
         {"key\n", "line 1: key takes one argument: back or a key code"},
         {"tapd x 1\n", "line 1: bad number 'x'"},
         {"screen 0 10\n", "line 1: screen takes a width and a height in pixels"},
+        // Numbers that are not plain finite decimals, and points out of range.
+        {"wait nan\n", "line 1: bad number 'nan'"},
+        {"wait inf\n", "line 1: bad number 'inf'"},
+        {"wait 1e999\n", "line 1: bad number '1e999'"},
+        {"wait 0x10\n", "line 1: bad number '0x10'"},
+        {"wait 1e7.5\n", "line 1: bad number '1e7.5'"},
+        {"wait 1e8\n", "line 1: wait takes seconds from 0 to 10000000"},
+        {"screen nan nan\n", "line 1: screen takes a width and a height in pixels"},
+        {"screen 1e400 10\n", "line 1: screen takes a width and a height in pixels"},
+        {"key nan\n", "line 1: bad key code 'nan'"},
+        {"key -inf\n", "line 1: bad key code '-inf'"},
+        {"key 1.5\n", "line 1: bad key code '1.5'"},
+        {"tap nan 1\n", "line 1: bad number 'nan'"},
+        {"tap 1 -infinity\n", "line 1: bad number '-infinity'"},
+        {"tapd 1e6 1\n", "line 1: a point's coordinates lie from -100000 to 100000"},
+        {"move 1 -100001\n", "line 1: a point's coordinates lie from -100000 to 100000"},
+        {"tap . 1\n", "line 1: bad number '.'"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(parseScript(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(ReplayScript, NumbersInRangeAndTheirEdgesParse) {
+    std::string error;
+    auto script = parseScript("tap -100000 100000\nwait 1e7\nwait +.5\ntapd 2.5e2 -0.0\nkey 100000\n", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->commands[0].point, engine::Vec2(-100000, 100000));
+    EXPECT_DOUBLE_EQ(script->commands[1].seconds, 1e7);
+    EXPECT_DOUBLE_EQ(script->commands[2].seconds, 0.5);
+    EXPECT_EQ(script->commands[3].point, engine::Vec2(250, 0));
+    EXPECT_EQ(script->commands[4].keyCode, 100000);
+}
+
+TEST(ReplayScript, ALongWordIsQuotedToEightyCharacters) {
+    std::string word(5000, 'x');
+    std::string error;
+    EXPECT_FALSE(parseScript("wait " + word + "\n", error));
+    EXPECT_EQ(error, "line 1: bad number '" + std::string(80, 'x') + "...'");
+    EXPECT_FALSE(parseScript(word + "\n", error));
+    EXPECT_EQ(error, "line 1: unknown command '" + std::string(80, 'x') + "...'");
 }
 
 // The engine's tests run no game: the start entry creates no application.

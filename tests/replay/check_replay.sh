@@ -2,12 +2,14 @@
 # Runs a replay and checks its trace: every line of the expectation file (blank lines
 # and '#' comments aside) must appear in the trace, in that order; a line starting
 # with '!' must appear nowhere. Usage: check_replay.sh NOUGHTS SCRIPT EXPECT [replay options...]
+# NOUGHTS runs through $NOUGHTS_EMULATOR (words, e.g. "qemu-aarch64 -L DIR") when it is set.
 set -uo pipefail
 noughts=$1 script=$2 expect=$3
 shift 3
+read -ra emulator <<<"${NOUGHTS_EMULATOR:-}"
 trace=$(mktemp)
 trap 'rm -f "$trace"' EXIT
-"$noughts" replay "$script" "$@" >"$trace"
+"${emulator[@]}" "$noughts" replay "$script" "$@" >"$trace"
 status=$?
 if [ $status -ne 0 ]; then
   echo "replay exited with status $status"
