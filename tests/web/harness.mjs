@@ -159,7 +159,7 @@ export class Game {
   }
 
   audioLog() {
-    return this.page.evaluate(() => window.noughts.audioLog.map(({kind, file}) => ({kind, file})));
+    return this.page.evaluate(() => window.noughts.audioLog.map(({kind, file, frame}) => ({kind, file, frame})));
   }
 
   store() {

@@ -62,6 +62,10 @@ for (const {how, context} of INPUTS) {
       await game.seconds(2.2);  // the round end panel comes in and input comes back
       const sounds = (await game.audioLog()).map(({file}) => file.replace(/.*\//, ''));
       for (const sound of ['Dress_Sound.mp3', 'magic_effect.mp3']) assert.ok(sounds.includes(sound), `${sound} in ${sounds}`);
+      // The CPU plays its click at every random draw, several in one frame when it
+      // hits taken cells: one copy a frame is heard.
+      const clickFrames = (await game.audioLog()).filter(({file}) => file.endsWith('Click_3.mp3')).map(({frame}) => frame);
+      assert.equal(new Set(clickFrames).size, clickFrames.length, `one CPU click a frame: ${clickFrames}`);
       await press(game, 'start', how);
       await game.seconds(1.5);  // the next round, the celebration over
       const changed = labelsChanged(board, await game.shot());
