@@ -1,5 +1,6 @@
-// The main menu after its entrance, and the canvas's fit: sharp at every pixel ratio,
-// filling a portrait viewport, a centred 3:4 box in a landscape one.
+// The page: the main menu after its entrance; the canvas's fit (sharp at every pixel
+// ratio, filling a portrait viewport, a centred 3:4 box in a landscape one); the
+// loading bar and the message a browser without WebGL or WebAssembly gets.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, withGame, shown} from './harness.mjs';
@@ -69,3 +70,41 @@ test('a portrait viewport is filled; a landscape one gets the largest 3:4 canvas
     });
   }
 });
+
+test('the loading bar is gone at the first frame', async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    assert.equal(await game.page.locator('#loading').count(), 0);
+    assert.equal(await game.page.locator('#error').isVisible(), false);
+  });
+});
+
+// Init scripts that take away what the game cannot run without.
+const MISSING = [
+  {name: 'WebGL', words: /WebGL/, script: () => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/i.test(kind) ? null : getContext.call(this, kind, ...rest);
+    };
+  }},
+  {name: 'WebAssembly', words: /WebAssembly/, script: () => { delete window.WebAssembly; }},
+];
+
+for (const {name, words, script} of MISSING) {
+  test(`without ${name} the page says so plainly and throws nothing`, async () => {
+    const context = await shared.browser.newContext({viewport: {width: 360, height: 640}});
+    try {
+      await context.addInitScript(script);
+      const page = await context.newPage();
+      const thrown = [];
+      page.on('pageerror', (error) => thrown.push(error.message));
+      await page.goto(shared.url);
+      const error = page.locator('#error');
+      await error.waitFor({state: 'visible'});
+      assert.match(await error.innerText(), words);
+      assert.equal(await page.locator('#loading').isVisible(), false, 'no loading bar left standing');
+      assert.deepEqual(thrown, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
