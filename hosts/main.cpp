@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
 #ifdef NOUGHTS_HAVE_DESKTOP
     return desktop::main(argc, argv);
 #else
-    std::fprintf(stderr, "usage: noughts replay SCRIPT [--store FILE] [--java-classpath DIR]\n"
+    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR]\n"
                          "(this build has no desktop window)\n");
     return 2;
 #endif

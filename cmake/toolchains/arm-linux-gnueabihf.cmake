@@ -15,3 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/qemu-arm;-L;/usr/arm-linux-gnueabihf)
+
+# GCC notes that it passes some structures differently from GCC 6 and older; nothing
+# here links code built by those.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)

@@ -24,12 +24,19 @@ GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
 }
 
 Pictures::~Pictures() {
-    // Engine textures may outlive these pictures: their slots are emptied, not freed.
     for (auto& [file, slot] : byFile_) {
         if (slot->texture) glDeleteTextures(1, &slot->texture);
+    }
+    forgetContext();
+}
+
+// Engine textures may outlive these pictures: their slots are emptied, not freed.
+void Pictures::forgetContext() {
+    for (auto& [file, slot] : byFile_) {
         slot->texture = 0;
         slot->owner = nullptr;
     }
+    byFile_.clear();
 }
 
 std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {

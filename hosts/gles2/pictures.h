@@ -24,6 +24,9 @@ public:
 
     // Decodes every .png file in the folder; returns how many were decoded.
     int preload(const std::string& folder);
+    // Every texture is gone with a lost context: forgets them (engine textures then
+    // ask again) without deleting anything.
+    void forgetContext();
     // The texture of an engine texture, decoded on first use; 0 when unreadable.
     GLuint get(const engine::Texture& texture);
     template <typename Visit>

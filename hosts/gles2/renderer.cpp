@@ -112,6 +112,14 @@ bool Renderer::init() {
     return vertexBuffer_ && indexBuffer_ && white_;
 }
 
+void Renderer::forgetContext() {
+    program_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
+    pictures_.forgetContext();
+    texts_.forgetContext();
+    vertices_.clear();
+    indices_.clear();
+}
+
 int Renderer::preload(const std::string& folder) {
     int decoded = pictures_.preload(folder);
     warmUp();

@@ -10,6 +10,8 @@
 // Supports: pictures (stb_image, decoded up front), text through a TextRasterizer
 // the platform supplies, quads at any angle, opacity, normal and additive blending.
 // Lacks: depth, stencil, clipping inside the scene (the engine asks for none).
+// A lost context is the host's to notice: it calls forgetContext(), then init() and
+// preload() again once the context is back.
 //
 // Plain GLES2 calls only, no platform headers: a phone host can use it as it is.
 // Needs a current GL context for every call, from construction to destruction.
@@ -56,6 +58,9 @@ public:
     // driver prepares a texture or a blend in the middle of an animation. Returns how
     // many were decoded.
     int preload(const std::string& folder);
+    // The GL context was lost and every GL object with it: they are forgotten, not
+    // deleted; init() and preload() on the restored context make them again.
+    void forgetContext();
     // Clears the output (pixels) and draws the list, the view fitted into it.
     void draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output);
 

@@ -43,6 +43,8 @@ public:
 
     // The text at a pixel size; an empty result when it cannot be drawn.
     TextTexture get(const std::string& text, const std::string& fontFile, int pixelSize);
+    // Forgets every text's texture (gone with a lost context) without deleting it.
+    void forgetContext() { texts_.clear(); }
     // Ends a frame: once the cache has grown large, drops the texts that frame did not use.
     void endFrame();
     size_t size() const { return texts_.size(); }

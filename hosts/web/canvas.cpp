@@ -38,6 +38,17 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void* canvas) {
     return EM_FALSE;
 }
 
+// Returning true from the lost event asks the browser for the context back.
+EM_BOOL onContextLost(int, const void*, void* canvas) {
+    static_cast<Canvas*>(canvas)->contextLost();
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* canvas) {
+    static_cast<Canvas*>(canvas)->contextRestored();
+    return EM_TRUE;
+}
+
 }  // namespace
 
 engine::Size canvasBoxFor(engine::Size viewport) {
@@ -82,6 +93,13 @@ void Canvas::watch(std::function<void()> changed) {
     changed_ = std::move(changed);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     watch_pixel_ratio(this);
+}
+
+void Canvas::watchContext(std::function<void()> lost, std::function<void()> restored) {
+    lost_ = std::move(lost);
+    restored_ = std::move(restored);
+    emscripten_set_webglcontextlost_callback(kCanvasSelector, this, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvasSelector, this, EM_FALSE, onContextRestored);
 }
 
 engine::Vec2 Canvas::toPixels(double clientX, double clientY) const {

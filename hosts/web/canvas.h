@@ -26,18 +26,24 @@ public:
     void fit();
     // Calls changed() after every later fit that changed the buffer's size.
     void watch(std::function<void()> changed);
+    // Calls lost() when the browser takes the WebGL context away (a phone may, in the
+    // background) and restored() when it gives it back, empty.
+    void watchContext(std::function<void()> lost, std::function<void()> restored);
     // The buffer's size in pixels.
     engine::Size pixels() const { return pixels_; }
     // A point of the page (CSS pixels from the viewport's top left) in buffer pixels.
     engine::Vec2 toPixels(double clientX, double clientY) const;
 
-    // Fits again; for the page's resize and pixel ratio watchers.
+    // For the browser's callbacks: fits again; tells of the context.
     void refit();
+    void contextLost() { lost_(); }
+    void contextRestored() { restored_(); }
 
 private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     engine::Size pixels_;
     std::function<void()> changed_;
+    std::function<void()> lost_, restored_;
 };
 
 }  // namespace web

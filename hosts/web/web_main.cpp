@@ -54,8 +54,18 @@ struct Host {
     FrameLoop loop{[this](const engine::DrawList& list) { draw(list); }};
     Input input{canvas, [this](engine::Vec2 pixels) { return toView(pixels); }, [this] { loop.restartClock(); }};
 
+    bool started = false;  // the game runs: the test entry points do nothing before
+    bool contextLost = false;
+
     void draw(const engine::DrawList& list) {
-        renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels());
+        if (!contextLost) renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels());
+    }
+    // A restored context is empty: the program, the buffers and the pictures are made again.
+    void restoreContext() {
+        if (!renderer.init()) return;  // still nothing to draw with
+        renderer.preload(kResources);
+        contextLost = false;
+        loop.redraw();
     }
     engine::Vec2 toView(engine::Vec2 pixels) const {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
@@ -121,11 +131,24 @@ EMSCRIPTEN_KEEPALIVE void web_start() {
     }
     host->input.install();
     host->canvas.watch([] { host->loop.redraw(); });
+    host->canvas.watchContext(
+        [] {
+            host->contextLost = true;
+            host->renderer.forgetContext();
+        },
+        [] { host->restoreContext(); });
     host->loop.start();
+    host->started = true;
 }
 
-EMSCRIPTEN_KEEPALIVE void web_pause() { web::host->loop.pause(); }
-EMSCRIPTEN_KEEPALIVE void web_step(int frames) { web::host->loop.step(frames); }
-EMSCRIPTEN_KEEPALIVE void web_resume() { web::host->loop.resume(); }
+EMSCRIPTEN_KEEPALIVE void web_pause() {
+    if (web::host && web::host->started) web::host->loop.pause();
+}
+EMSCRIPTEN_KEEPALIVE void web_step(int frames) {
+    if (web::host && web::host->started) web::host->loop.step(frames);
+}
+EMSCRIPTEN_KEEPALIVE void web_resume() {
+    if (web::host && web::host->started) web::host->loop.resume();
+}
 
 }  // extern "C"

@@ -7,6 +7,7 @@
   const fill = loading.querySelector('.fill');
   const errorBox = document.getElementById('error');
   let resolveReady;
+  let runtimeReady = false;
 
   function progress(share) {
     const percent = Math.round(Math.max(0, Math.min(1, share)) * 100);
@@ -20,10 +21,9 @@
     errorBox.hidden = false;
   }
 
-  // The game's functions once its module is there; harmless before.
+  // The game's functions once its module runs; harmless before.
   function call(name, ...args) {
-    const entry = window.Module && window.Module['_' + name];
-    return entry ? entry(...args) : undefined;
+    return runtimeReady ? window.Module['_' + name](...args) : undefined;
   }
 
   window.noughts = {
@@ -50,7 +50,10 @@
       if (numbers) progress(Number(numbers[1]) / Number(numbers[2]));
     },
     monitorRunDependencies() {},
-    onRuntimeInitialized() { progress(1); },
+    onRuntimeInitialized() {
+      runtimeReady = true;
+      progress(1);
+    },
     onFirstFrame() {
       loading.remove();
       resolveReady();
