@@ -33,14 +33,8 @@ fi
 # emcc needs Debian's node modules (acorn) on the path at -O2.
 export NODE_PATH=/usr/share/nodejs
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  # Under emscripten's toolchain CMake searches only its own sysroot, where no jni.h
-  # is: the bridge compiles against the installed JDK's headers, named here.
-  jni=()
-  for include in "${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}/include" /usr/lib/jvm/*/include; do
-    if [ -f "$include/jni.h" ]; then jni=(-DNOUGHTS_JNI_INCLUDE_DIR="$include"); break; fi
-  done
   emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node "${jni[@]}"
+    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node
 fi
 cmake --build "$build" --target site -j"${NOUGHTS_JOBS:-8}"
 echo "web.sh: the site is in $build/site"
