@@ -1,0 +1,122 @@
+// Sound in the browser: the audio context waits for the first gesture and nothing
+// asked for before it is lost; the music switch; a hidden page pauses the music and
+// a shown one resumes it.
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {sharedBrowser, withGame, Game, PHONE, assertClean} from './harness.mjs';
+import {menuInPlace, press} from './flows.mjs';
+
+const shared = sharedBrowser({before, after});
+
+// Watches the page without touching it (page.evaluate would count as a gesture): the
+// audio contexts it makes and their states when the first gesture arrives, and the
+// game's first frame, told on the console.
+function watchAudio() {
+  const watch = {contexts: [], atGesture: null};
+  window.audioWatch = watch;
+  const Original = window.AudioContext;
+  window.AudioContext = class extends Original {
+    constructor(...args) {
+      super(...args);
+      watch.contexts.push(this);
+    }
+  };
+  const gesture = () => {
+    if (watch.atGesture) return;
+    watch.atGesture = {states: watch.contexts.map((context) => context.state)};
+  };
+  for (const type of ['mousedown', 'touchstart', 'keydown']) window.addEventListener(type, gesture, true);
+  const waitForGame = setInterval(() => {
+    if (!window.noughts?.ready) return;
+    clearInterval(waitForGame);
+    window.noughts.ready.then(() => console.log('test: first frame'));
+  }, 5);
+}
+
+const playing = (game) => game.page.evaluate(() => window.noughts.musicPlaying());
+
+test('audio starts suspended, the first gesture unlocks it and the music asked for at start plays', async () => {
+  const context = await shared.browser.newContext({viewport: PHONE});
+  try {
+    await context.addInitScript(watchAudio);
+    const game = new Game(await context.newPage());
+    await game.page.goto(shared.url);
+    await game.waitForLog(/^test: first frame$/);
+    await game.measureView();  // an evaluate: from here on the page has had a gesture anyway
+    await game.tap(100, 150);  // nothing there but the backdrop
+    await game.page.waitForFunction(() => window.noughts.audioState() === 'running');
+    const {atGesture, count} = await game.page.evaluate(() => ({atGesture: window.audioWatch.atGesture, count: window.audioWatch.contexts.length}));
+    assert.ok(count >= 1, 'the page made an audio context');
+    assert.ok(atGesture.states.every((state) => state === 'suspended'), `before the gesture: ${atGesture.states}`);
+    await game.page.waitForFunction(() => window.noughts.musicPlaying());
+    const music = (await game.audioLog()).filter(({kind}) => kind === 'music');
+    assert.equal(music.length, 1, 'the music asked for at start, neither lost nor doubled');
+    assert.match(music[0].file, /BG\.mp3$/);
+    // The context's clock runs: the sound goes out.
+    const times = await game.page.evaluate(async () => {
+      const context = window.audioWatch.contexts[0];
+      const start = context.currentTime;
+      await new Promise((done) => setTimeout(done, 200));
+      return [start, context.currentTime];
+    });
+    assert.ok(times[1] > times[0], `the audio clock advances: ${times}`);
+    if (await game.page.evaluate(() => typeof window.noughts.audioRms === 'function')) {
+      await game.page.waitForFunction(() => window.noughts.audioRms() > 0.001);
+    }
+    assertClean(game);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the music switch turns music and effects off and on; only turning off clicks', async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    await menuInPlace(game);
+    const effects = async () => (await game.audioLog()).filter(({kind}) => kind === 'effect').map(({file}) => file.replace(/.*\//, ''));
+    await game.tap(100, 150);  // the backdrop: the first gesture
+    await game.page.waitForFunction(() => window.noughts.musicPlaying());
+    assert.deepEqual(await effects(), []);
+    await press(game, 'music');
+    await game.seconds(0.5);
+    assert.equal(await playing(game), false, 'switched off');
+    assert.deepEqual(await effects(), ['Click_2.mp3'], 'turning the music off clicks');
+    await press(game, 'music');
+    await game.seconds(0.5);
+    assert.equal(await playing(game), true, 'switched on again');
+    assert.deepEqual(await effects(), ['Click_2.mp3'], 'turning it on does not');
+    await press(game, 'music');
+    await game.seconds(0.5);
+    await press(game, 'twoPlayers');
+    await game.seconds(1);
+    assert.deepEqual(await effects(), ['Click_2.mp3', 'Click_2.mp3'], 'no effect plays with the music off');
+    assert.equal(await playing(game), false);
+  });
+});
+
+// A hidden page as Chromium reports one; Playwright's pages are always visible.
+function setVisibility(game, hidden) {
+  return game.page.evaluate((isHidden) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => isHidden});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (isHidden ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+test('a hidden page pauses the music and a shown one resumes it; with the music off both leave it off', async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    await menuInPlace(game);
+    await game.tap(100, 150);
+    await game.page.waitForFunction(() => window.noughts.musicPlaying());
+    const cases = [{hidden: true, music: false}, {hidden: false, music: true}];
+    for (const {hidden, music} of cases) {
+      await setVisibility(game, hidden);
+      assert.equal(await playing(game), music, `hidden ${hidden}`);
+    }
+    await press(game, 'music');
+    await game.seconds(0.5);
+    for (const {hidden} of cases) {
+      await setVisibility(game, hidden);
+      assert.equal(await playing(game), false, `music off, hidden ${hidden}`);
+    }
+  });
+});
