@@ -136,7 +136,8 @@ int play(const PlayOptions& options) {
     installPlatform(options);
     FrameRenderer renderer(window->renderer());
     renderer.preload(engine::resourceRoot());
-    engine::setAudioPlayer(std::make_unique<MixerAudio>());
+    // Identical effects asked for in one frame play once: stacked copies would clip.
+    engine::setAudioPlayer(std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()));
     int status = 0;
     if (engine::startApplication()) {
         PlayLoop(*window, renderer, options).run();

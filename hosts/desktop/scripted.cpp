@@ -113,7 +113,8 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     engine::setLogSink(logToStandardError);  // until the host's trace takes the log over
-    auto audio = std::make_shared<MixerAudio>();
+    // The trace hears every request; the device plays identical effects of one frame once.
+    auto audio = std::make_shared<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>());
     FrameRenderer renderer(window->renderer());
     RealTimeShow show(*window, renderer);
     headless::HeadlessHost* running = nullptr;
