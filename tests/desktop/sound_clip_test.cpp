@@ -2,6 +2,7 @@
 // one frame, recorded with SDL's disk audio driver: the trace still shows every
 // request, the recording holds the sound, and no sample clips.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -46,7 +47,7 @@ size_t countOf(const std::string& text, const std::string& part) {
 }
 
 TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
-    std::string recording = testing::TempDir() + "stacked_clicks.raw";
+    std::string recording = testing::TempDir() + "stacked_clicks_" + std::to_string(getpid()) + ".raw";
     std::remove(recording.c_str());
     std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " +
                           kNoughtsProgram + " replay " + kTestDir + "/stacked_clicks.replay --window 2>/dev/null";
@@ -64,6 +65,7 @@ TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
     }
     EXPECT_EQ(clipped, 0);
     EXPECT_GT(loudestClick, 3000);  // the click (over the music) is there
+    std::remove(recording.c_str());
 }
 
 }  // namespace
