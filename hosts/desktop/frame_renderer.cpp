@@ -11,24 +11,37 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer), text
 
 int FrameRenderer::preload(const std::string& folder) {
     int decoded = textures_.preload(folder);
-    warmUp();
+    std::vector<SDL_Texture*> all;
+    textures_.forEachDecoded([&](SDL_Texture* texture) { all.push_back(texture); });
+    warmUp(all);
     return decoded;
+}
+
+void FrameRenderer::decodeInBackground(std::unique_ptr<PictureDecoder> decoder) {
+    textures_.decodeFrom(std::move(decoder));
+}
+
+bool FrameRenderer::uploadDecoded(double seconds) {
+    std::vector<SDL_Texture*> uploaded;
+    bool more = textures_.uploadDecoded(seconds, [&](SDL_Texture* texture) { uploaded.push_back(texture); });
+    if (!uploaded.empty()) warmUp(uploaded);
+    return more;
 }
 
 // Each picture as a one-pixel quad in both blend modes, and a fill; the reading back
 // waits until the driver has done the work; then the output is cleared.
-void FrameRenderer::warmUp() {
+void FrameRenderer::warmUp(const std::vector<SDL_Texture*>& textures) {
     const SDL_Color white{255, 255, 255, 255};
     const SDL_Vertex quad[4] = {{{0, 0}, white, {0, 0}}, {{1, 0}, white, {1, 0}}, {{1, 1}, white, {1, 1}},
                                 {{0, 1}, white, {0, 1}}};
     const int corners[6] = {0, 1, 2, 0, 2, 3};
     auto drawQuad = [&](SDL_Texture* texture) { SDL_RenderGeometry(renderer_, texture, quad, 4, corners, 6); };
-    textures_.forEachDecoded([&](SDL_Texture* texture) {
+    for (SDL_Texture* texture : textures) {
         for (SDL_BlendMode blend : {SDL_BLENDMODE_ADD, SDL_BLENDMODE_BLEND}) {
             SDL_SetTextureBlendMode(texture, blend);
             drawQuad(texture);
         }
-    });
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     drawQuad(nullptr);
     Uint32 pixel = 0;

@@ -28,6 +28,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr long long kMostFramesAtOnce = 4;  // after a stall, later frames are dropped, not raced through
+constexpr double kUploadSeconds = 0.003;    // of picture uploads between two frames, while any are left
 constexpr const char* kTitle = "Noughts & Crosses";
 
 void installPlatform(const PlayOptions& options) {
@@ -53,8 +54,10 @@ public:
         : window_(window), renderer_(renderer), options_(options) {}
 
     void run() {
-        start_ = seconds();
+        start_ = seconds() - kFrame;  // the first frame is due at once
         while (handleEvents()) {
+            if (exposed_ && !input_.inBackground()) present();
+            if (uploading_ && presented_ > 0) uploading_ = renderer_.uploadDecoded(kUploadSeconds);
             auto& director = engine::Director::instance();
             if (!director.isAnimating()) {
                 SDL_WaitEventTimeout(nullptr, 100);
@@ -67,7 +70,7 @@ public:
                 continue;
             }
             framesRun_ = std::max(framesRun_, due - kMostFramesAtOnce);
-            if (runDueFrames(due) && ++presented_ == options_.frames) return;
+            if (runDueFrames(due) && presented_ == options_.frames) return;
         }
     }
 
@@ -80,6 +83,7 @@ private:
             engine::Size window = window_.size();
             auto effect = input_.handle(event, WindowFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
+            exposed_ = exposed_ || effect == InputMapper::Effect::Redraw;
             // A touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw || event.type != SDL_MOUSEMOTION) redraw_ = true;
         }
@@ -100,13 +104,22 @@ private:
         moving = moving || !director.isIdle();
         director.collectFrame(frame_);
         if (!moving && !redraw_ && frame_.items() == shown_.items()) return false;
+        present();
+        return true;
+    }
+
+    // Draws and presents the collected frame; a window that was uncovered, restored or
+    // resized gets the current picture at once, not a frame later.
+    void present() {
+        auto& director = engine::Director::instance();
+        if (exposed_) director.collectFrame(frame_);
         renderer_.draw(frame_, *director.getOpenGLView());
         SDL_RenderPresent(window_.renderer());
         if (presented_ == 0) engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");
         std::swap(shown_, frame_);
-        redraw_ = false;
+        redraw_ = exposed_ = false;
+        ++presented_;
         if (options_.afterPresent) options_.afterPresent();
-        return true;
     }
 
     Window& window_;
@@ -118,6 +131,8 @@ private:
     long long framesRun_ = 0;
     int presented_ = 0;
     bool redraw_ = true;
+    bool exposed_ = false;    // a window event asks for the picture now
+    bool uploading_ = true;   // pictures are still decoded in the background
 };
 
 }  // namespace
@@ -128,6 +143,9 @@ int play(const PlayOptions& options) {
         return 1;
     }
     SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The pictures decode while the window and its renderer are made and the first
+    // scene is built; the first frame waits only for the ones it shows.
+    auto decoder = std::make_unique<PictureDecoder>(NOUGHTS_RESOURCE_DIR, PictureDecoder::workersForThisMachine());
     std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle) : nullptr;
     if (!window) {
         explainNoDisplay();
@@ -135,7 +153,7 @@ int play(const PlayOptions& options) {
     }
     installPlatform(options);
     FrameRenderer renderer(window->renderer());
-    renderer.preload(engine::resourceRoot());
+    renderer.decodeInBackground(std::move(decoder));
     // Identical effects asked for in one frame play once: stacked copies would clip.
     engine::setAudioPlayer(std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()));
     int status = 0;

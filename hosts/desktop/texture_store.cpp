@@ -24,9 +24,16 @@ TextureStore::~TextureStore() {
 
 std::shared_ptr<TextureStore::Slot> TextureStore::slotFor(const std::string& file, const std::string& path) {
     if (auto found = byFile_.find(file); found != byFile_.end()) return found->second;
+    bool decoding = decoder_ && decoder_->holds(file);
+    return upload(file, decoding ? decoder_->take(file) : IMG_Load(path.c_str()));
+}
+
+// Makes the texture of a decoded picture (which it frees) and remembers it under its
+// file; a picture that could not be decoded is remembered as missing.
+std::shared_ptr<TextureStore::Slot> TextureStore::upload(const std::string& file, SDL_Surface* surface) {
     auto slot = std::make_shared<Slot>();
     slot->owner = this;
-    if (SDL_Surface* surface = IMG_Load(path.c_str())) {
+    if (surface) {
         slot->texture = SDL_CreateTextureFromSurface(renderer_, surface);
         SDL_FreeSurface(surface);
     }
@@ -36,19 +43,25 @@ std::shared_ptr<TextureStore::Slot> TextureStore::slotFor(const std::string& fil
     } else {
         engine::logPrint(engine::LogPriority::Warn, "desktop", "cannot decode %s: %s", file.c_str(), SDL_GetError());
     }
-    byFile_.emplace(file, slot);
+    byFile_.insert_or_assign(file, slot);
     return slot;
 }
 
+double TextureStore::now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 int TextureStore::preload(const std::string& folder) {
-    std::error_code error;
+    decodeFrom(std::make_unique<PictureDecoder>(folder, PictureDecoder::workersForThisMachine()));
     int decoded = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != ".png") continue;
-        if (slotFor(entry.path().filename().string(), entry.path().string())->texture) ++decoded;
+    for (const std::string& file : decoder_->files()) {
+        if (slotFor(file, "")->texture) ++decoded;
     }
+    decoder_.reset();
     return decoded;
 }
+
+void TextureStore::decodeFrom(std::unique_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
 
 SDL_Texture* TextureStore::get(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());

@@ -1,13 +1,18 @@
 // The decoded pictures of one SDL renderer: every PNG is decoded once and shared by
 // every sprite and particle that shows it. preload() decodes a whole folder up front
-// so that no picture is decoded in the middle of an animation.
+// so that no picture is decoded in the middle of an animation; decodeFrom() hands the
+// decoding to worker threads instead, and the pictures are uploaded as they are asked
+// for or, a few at a time, by uploadDecoded().
 #pragma once
 
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "hosts/desktop/picture_decoder.h"
+
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -25,6 +30,12 @@ public:
 
     // Decodes every .png file in the folder; returns how many were decoded.
     int preload(const std::string& folder);
+    // Takes the folder's pictures from a decoder already at work (one of the resource folder).
+    void decodeFrom(std::unique_ptr<PictureDecoder> decoder);
+    // Uploads pictures the decoder has ready until `seconds` have passed; each newly
+    // uploaded texture is passed to `uploaded`. False once every picture is uploaded.
+    template <typename Visit>
+    bool uploadDecoded(double seconds, Visit uploaded);
     // The picture of an engine texture, decoded on first use; null when unreadable.
     SDL_Texture* get(const engine::Texture& texture);
     size_t decodedCount() const { return byFile_.size(); }
@@ -43,9 +54,26 @@ public:
 
 private:
     std::shared_ptr<Slot> slotFor(const std::string& file, const std::string& path);
+    std::shared_ptr<Slot> upload(const std::string& file, SDL_Surface* surface);
+    static double now();
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, std::shared_ptr<Slot>> byFile_;
+    std::unique_ptr<PictureDecoder> decoder_;
 };
+
+template <typename Visit>
+bool TextureStore::uploadDecoded(double seconds, Visit uploaded) {
+    if (!decoder_) return false;
+    const double end = now() + seconds;
+    while (now() < end) {
+        auto ready = decoder_->takeReady();
+        if (!ready) break;
+        if (SDL_Texture* texture = upload(ready->first, ready->second)->texture) uploaded(texture);
+    }
+    if (!decoder_->allTaken()) return true;
+    decoder_.reset();
+    return false;
+}
 
 }  // namespace desktop
