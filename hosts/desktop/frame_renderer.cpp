@@ -19,13 +19,23 @@ int FrameRenderer::preload(const std::string& folder) {
 
 void FrameRenderer::decodeInBackground(std::unique_ptr<PictureDecoder> decoder) {
     textures_.decodeFrom(std::move(decoder));
+    decoding_ = true;
 }
 
 bool FrameRenderer::uploadDecoded(double seconds) {
     std::vector<SDL_Texture*> uploaded;
-    bool more = textures_.uploadDecoded(seconds, [&](SDL_Texture* texture) { uploaded.push_back(texture); });
+    decoding_ = textures_.uploadDecoded(seconds, [&](SDL_Texture* texture) { uploaded.push_back(texture); });
     if (!uploaded.empty()) warmUp(uploaded);
-    return more;
+    return decoding_;
+}
+
+// The pictures a frame shows are decoded side by side before it asks for them one by one.
+void FrameRenderer::decodeSoon(const engine::DrawList& list) {
+    std::vector<const engine::Texture*> shown;
+    for (const engine::DrawItem& item : list.items()) {
+        if (item.kind == engine::DrawItem::Kind::Image && item.texture) shown.push_back(item.texture);
+    }
+    textures_.decodeSoon(shown);
 }
 
 // Each picture as a one-pixel quad in both blend modes, and a fill; the reading back
@@ -67,6 +77,7 @@ void FrameRenderer::draw(const engine::DrawList& list, const engine::GLView& vie
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     batches_ = 0;
+    if (decoding_) decodeSoon(list);
     for (const engine::DrawItem& item : list.items()) addItem(item);
     flush();
     texts_.endFrame();

@@ -67,6 +67,7 @@ private:
     void addQuad(SDL_Texture* texture, SDL_BlendMode blend, const engine::Affine& transform, const Corners& corners,
                  engine::Color4B color);
     void flush();
+    void decodeSoon(const engine::DrawList& list);
     void warmUp(const std::vector<SDL_Texture*>& textures);
     SDL_FPoint toOutput(engine::Vec2 design) const;
 
@@ -81,6 +82,7 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     int batches_ = 0;
+    bool decoding_ = false;  // pictures are still coming from a decoder
     std::function<void(const Batch&)> observer_;
 };
 

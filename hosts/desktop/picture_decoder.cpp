@@ -60,9 +60,10 @@ int PictureDecoder::workersForThisMachine() {
 void PictureDecoder::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
+        while (!urgent_.empty() && pictures_[urgent_.back()].state != State::Queued) urgent_.pop_back();
         while (nextQueued_ < pictures_.size() && pictures_[nextQueued_].state != State::Queued) ++nextQueued_;
-        if (nextQueued_ == pictures_.size()) return;
-        Picture& picture = pictures_[nextQueued_];
+        if (urgent_.empty() && nextQueued_ == pictures_.size()) return;
+        Picture& picture = pictures_[urgent_.empty() ? nextQueued_ : urgent_.back()];
         picture.state = State::Decoding;
         lock.unlock();
         SDL_Surface* surface = decode(picture.path);
@@ -70,6 +71,14 @@ void PictureDecoder::work() {
         picture.surface = surface;
         picture.state = State::Decoded;
         decoded_.notify_all();
+    }
+}
+
+void PictureDecoder::decodeFirst(const std::vector<std::string>& files) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        auto found = index_.find(*file);
+        if (found != index_.end() && pictures_[found->second].state == State::Queued) urgent_.push_back(found->second);
     }
 }
 

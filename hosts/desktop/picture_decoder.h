@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ public:
     bool holds(const std::string& file) const { return index_.count(file) != 0; }
     // The folder's pictures, in the order the workers decode them.
     std::vector<std::string> files() const;
+    // Puts these files of the folder first in the workers' queue (those still queued).
+    void decodeFirst(const std::vector<std::string>& files);
     // The decoded picture of a file of the folder (null when unreadable, or already
     // taken); the caller owns it.
     SDL_Surface* take(const std::string& file);
@@ -56,7 +59,8 @@ private:
     std::unordered_map<std::string, size_t> index_;  // file name -> pictures_ index
     mutable std::mutex mutex_;
     std::condition_variable decoded_;
-    size_t nextQueued_ = 0;  // no picture before it is still queued
+    size_t nextQueued_ = 0;       // no picture before it is still queued
+    std::vector<size_t> urgent_;  // indices of pictures to decode first, the last first
     size_t taken_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;

@@ -61,6 +61,15 @@ int TextureStore::preload(const std::string& folder) {
     return decoded;
 }
 
+void TextureStore::decodeSoon(const std::vector<const engine::Texture*>& textures) {
+    if (!decoder_) return;
+    std::vector<std::string> files;
+    for (const engine::Texture* texture : textures) {
+        if (!byFile_.count(texture->file)) files.push_back(texture->file);
+    }
+    if (!files.empty()) decoder_->decodeFirst(files);
+}
+
 void TextureStore::decodeFrom(std::unique_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
 
 SDL_Texture* TextureStore::get(const engine::Texture& texture) {

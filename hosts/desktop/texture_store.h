@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "hosts/desktop/picture_decoder.h"
 
@@ -36,6 +37,9 @@ public:
     // uploaded texture is passed to `uploaded`. False once every picture is uploaded.
     template <typename Visit>
     bool uploadDecoded(double seconds, Visit uploaded);
+    // Asks the decoder to decode these engine textures' pictures first, all at once,
+    // when they are not uploaded yet (a frame about to show them).
+    void decodeSoon(const std::vector<const engine::Texture*>& textures);
     // The picture of an engine texture, decoded on first use; null when unreadable.
     SDL_Texture* get(const engine::Texture& texture);
     size_t decodedCount() const { return byFile_.size(); }
