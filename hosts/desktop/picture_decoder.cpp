@@ -32,7 +32,12 @@ PictureDecoder::PictureDecoder(const std::string& folder, int workers) {
     for (size_t i = 0; i < pictures_.size(); ++i) index_.emplace(pictures_[i].file, i);
     // The PNG decoder is set up here, once, before any worker uses it.
     IMG_Init(IMG_INIT_PNG);
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < workers; ++i) {
+        workers_.emplace_back([this] {
+            work();
+            SDL_TLSCleanup();  // SDL's error text of this thread, which SDL frees only for its own threads
+        });
+    }
 }
 
 PictureDecoder::~PictureDecoder() {
