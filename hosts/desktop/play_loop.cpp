@@ -115,7 +115,10 @@ private:
         if (exposed_) director.collectFrame(frame_);
         renderer_.draw(frame_, *director.getOpenGLView());
         SDL_RenderPresent(window_.renderer());
-        if (presented_ == 0) engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");
+        if (presented_ == 0) {
+            window_.show();  // with its picture: the window's uncovering asks for it again at once
+            engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");
+        }
         std::swap(shown_, frame_);
         redraw_ = exposed_ = false;
         ++presented_;

@@ -47,6 +47,8 @@ public:
         if (start_ < 0) start_ = seconds() - host.time();
         drawCurrentFrame(renderer_);
         SDL_RenderPresent(window_.renderer());
+        if (!shown_) window_.show();
+        shown_ = true;
         double wait = start_ + host.time() - seconds();
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
@@ -66,6 +68,7 @@ private:
     FrameRenderer& renderer_;
     double start_ = -1;  // the real time at virtual time 0
     bool closed_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace

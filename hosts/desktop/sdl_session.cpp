@@ -61,7 +61,7 @@ SdlLibraries::~SdlLibraries() {
 std::unique_ptr<Window> Window::open(engine::Size view, const char* title) {
     SDL_Point size = initialWindowSize(view);
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) return nullptr;
     SDL_Renderer* renderer = createRenderer(window);
     if (!renderer) {
