@@ -55,7 +55,7 @@ public:
 
     void run() {
         start_ = seconds() - kFrame;  // the first frame is due at once
-        while (handleEvents()) {
+        while (handleEvents() && (options_.frames == 0 || presented_ < options_.frames)) {
             if (exposed_ && !input_.inBackground()) present();
             if (uploading_ && presented_ > 0) uploading_ = renderer_.uploadDecoded(kUploadSeconds);
             auto& director = engine::Director::instance();
@@ -70,7 +70,7 @@ public:
                 continue;
             }
             framesRun_ = std::max(framesRun_, due - kMostFramesAtOnce);
-            if (runDueFrames(due) && presented_ == options_.frames) return;
+            runDueFrames(due);
         }
     }
 
@@ -96,16 +96,15 @@ private:
         SDL_WaitEventTimeout(nullptr, std::max(milliseconds, 1));
     }
 
-    // Runs the frames due and presents the result when it changed; true when presented.
-    bool runDueFrames(long long due) {
+    // Runs the frames due and presents the result when it changed.
+    void runDueFrames(long long due) {
         auto& director = engine::Director::instance();
         bool moving = !director.isIdle();
         for (; framesRun_ < due; ++framesRun_) director.mainLoop(static_cast<float>(kFrame));
         moving = moving || !director.isIdle();
         director.collectFrame(frame_);
-        if (!moving && !redraw_ && frame_.items() == shown_.items()) return false;
+        if (!moving && !redraw_ && frame_.items() == shown_.items()) return;
         present();
-        return true;
     }
 
     // Draws and presents the collected frame; a window that was uncovered, restored or
