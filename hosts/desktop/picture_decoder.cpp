@@ -68,15 +68,19 @@ void PictureDecoder::work() {
         while (!urgent_.empty() && pictures_[urgent_.back()].state != State::Queued) urgent_.pop_back();
         while (nextQueued_ < pictures_.size() && pictures_[nextQueued_].state != State::Queued) ++nextQueued_;
         if (urgent_.empty() && nextQueued_ == pictures_.size()) return;
-        Picture& picture = pictures_[urgent_.empty() ? nextQueued_ : urgent_.back()];
-        picture.state = State::Decoding;
-        lock.unlock();
-        SDL_Surface* surface = decode(picture.path);
-        lock.lock();
-        picture.surface = surface;
-        picture.state = State::Decoded;
-        decoded_.notify_all();
+        decodeQueued(pictures_[urgent_.empty() ? nextQueued_ : urgent_.back()], lock);
     }
+}
+
+// Decodes a queued picture with the mutex released meanwhile, and says it is decoded.
+void PictureDecoder::decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock) {
+    picture.state = State::Decoding;
+    lock.unlock();
+    SDL_Surface* surface = decode(picture.path);
+    lock.lock();
+    picture.surface = surface;
+    picture.state = State::Decoded;
+    decoded_.notify_all();
 }
 
 void PictureDecoder::decodeFirst(const std::vector<std::string>& files) {
@@ -92,14 +96,7 @@ SDL_Surface* PictureDecoder::take(const std::string& file) {
     if (found == index_.end()) return nullptr;
     std::unique_lock<std::mutex> lock(mutex_);
     Picture& picture = pictures_[found->second];
-    if (picture.state == State::Queued) {
-        picture.state = State::Decoding;
-        lock.unlock();
-        SDL_Surface* surface = decode(picture.path);
-        lock.lock();
-        picture.surface = surface;
-        picture.state = State::Decoded;
-    }
+    if (picture.state == State::Queued) decodeQueued(picture, lock);
     decoded_.wait(lock, [&] { return picture.state != State::Decoding; });
     return takeDecoded(picture);
 }

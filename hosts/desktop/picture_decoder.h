@@ -53,6 +53,7 @@ private:
     };
 
     void work();
+    void decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock);
     SDL_Surface* takeDecoded(Picture& picture);  // with the mutex held
 
     std::vector<Picture> pictures_;
