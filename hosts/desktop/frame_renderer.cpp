@@ -24,7 +24,7 @@ void FrameRenderer::decodeInBackground(std::unique_ptr<PictureDecoder> decoder) 
 
 bool FrameRenderer::uploadDecoded(double seconds) {
     std::vector<SDL_Texture*> uploaded;
-    decoding_ = textures_.uploadDecoded(seconds, [&](SDL_Texture* texture) { uploaded.push_back(texture); });
+    decoding_ = textures_.uploadDecoded(seconds, uploaded);
     if (!uploaded.empty()) warmUp(uploaded);
     return decoding_;
 }

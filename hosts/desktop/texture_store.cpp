@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/texture.h"
+#include "hosts/desktop/sdl_session.h"
 
 namespace desktop {
 
@@ -47,8 +48,17 @@ std::shared_ptr<TextureStore::Slot> TextureStore::upload(const std::string& file
     return slot;
 }
 
-double TextureStore::now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+bool TextureStore::uploadDecoded(double seconds, std::vector<SDL_Texture*>& uploaded) {
+    if (!decoder_) return false;
+    const double end = desktop::seconds() + seconds;
+    while (desktop::seconds() < end) {
+        auto ready = decoder_->takeReady();
+        if (!ready) break;
+        if (SDL_Texture* texture = upload(ready->first, ready->second)->texture) uploaded.push_back(texture);
+    }
+    if (!decoder_->allTaken()) return true;
+    decoder_.reset();
+    return false;
 }
 
 int TextureStore::preload(const std::string& folder) {

@@ -33,10 +33,9 @@ public:
     int preload(const std::string& folder);
     // Takes the folder's pictures from a decoder already at work (one of the resource folder).
     void decodeFrom(std::unique_ptr<PictureDecoder> decoder);
-    // Uploads pictures the decoder has ready until `seconds` have passed; each newly
-    // uploaded texture is passed to `uploaded`. False once every picture is uploaded.
-    template <typename Visit>
-    bool uploadDecoded(double seconds, Visit uploaded);
+    // Uploads pictures the decoder has ready until `seconds` have passed, adding each
+    // new texture to `uploaded`. False once every picture is uploaded.
+    bool uploadDecoded(double seconds, std::vector<SDL_Texture*>& uploaded);
     // Asks the decoder to decode these engine textures' pictures first, all at once,
     // when they are not uploaded yet (a frame about to show them).
     void decodeSoon(const std::vector<const engine::Texture*>& textures);
@@ -59,25 +58,10 @@ public:
 private:
     std::shared_ptr<Slot> slotFor(const std::string& file, const std::string& path);
     std::shared_ptr<Slot> upload(const std::string& file, SDL_Surface* surface);
-    static double now();
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, std::shared_ptr<Slot>> byFile_;
     std::unique_ptr<PictureDecoder> decoder_;
 };
-
-template <typename Visit>
-bool TextureStore::uploadDecoded(double seconds, Visit uploaded) {
-    if (!decoder_) return false;
-    const double end = now() + seconds;
-    while (now() < end) {
-        auto ready = decoder_->takeReady();
-        if (!ready) break;
-        if (SDL_Texture* texture = upload(ready->first, ready->second)->texture) uploaded(texture);
-    }
-    if (!decoder_->allTaken()) return true;
-    decoder_.reset();
-    return false;
-}
 
 }  // namespace desktop

@@ -1,7 +1,7 @@
 // Pictures decoded on worker threads: a picture asked for is handed over whole
 // whether a worker reached it or not, every other one comes ready in the background,
 // each exactly once; an unreadable one comes as null; a decoder dropped mid-work
-// frees what it decoded. The texture store draws the same from it as from preload.
+// frees what it decoded. The texture store takes each picture once from it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +12,9 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/texture.h"
 #include "hosts/desktop/picture_decoder.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/texture_store.h"
@@ -94,7 +96,7 @@ TEST_F(PictureDecoderTest, DroppedMidWorkFreesWhatItDecoded) {
     }  // LeakSanitizer sees any surface left behind
 }
 
-TEST_F(PictureDecoderTest, TextureStoreDrawsTheSameFromTheDecoder) {
+TEST_F(PictureDecoderTest, TextureStoreTakesEveryPictureFromTheDecoder) {
     desktop::SdlLibraries sdl(0);
     auto canvas = desktop::Canvas::create({32, 32});
     ASSERT_TRUE(canvas);
@@ -102,12 +104,20 @@ TEST_F(PictureDecoderTest, TextureStoreDrawsTheSameFromTheDecoder) {
     EXPECT_EQ(preloaded.preload(folder_), kPictures);
     desktop::TextureStore background(canvas->renderer());
     background.decodeFrom(std::make_unique<PictureDecoder>(folder_, 2));
-    int uploaded = 0;
-    while (background.uploadDecoded(1.0, [&](SDL_Texture*) { ++uploaded; })) {
+    // One asked for by a frame comes at once, whatever the workers are doing.
+    engine::Texture asked;
+    asked.file = "p14.png";
+    SDL_Texture* texture = background.get(asked);
+    ASSERT_NE(texture, nullptr);
+    int width = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, nullptr);
+    EXPECT_EQ(width, widthOf(asked.file));
+    std::vector<SDL_Texture*> uploaded;
+    while (background.uploadDecoded(1.0, uploaded)) {
     }
-    EXPECT_EQ(uploaded, kPictures);
+    EXPECT_EQ(uploaded.size(), size_t{kPictures - 1});
     EXPECT_EQ(background.decodedCount(), size_t{kPictures + 1});  // the broken one is remembered as missing
-    EXPECT_FALSE(background.uploadDecoded(1.0, [&](SDL_Texture*) { ++uploaded; }));
+    EXPECT_FALSE(background.uploadDecoded(1.0, uploaded));
 }
 
 }  // namespace
