@@ -332,6 +332,7 @@ void BM_IdleBoard(benchmark::State& state) {
             SDL_PushEvent(&quit);
         });
         desktop::PlayOptions options;
+        options.screen = {540, 960};  // the taps above are placed for this screen
         options.storeFile = store;
         options.afterPresent = [&] { ++presented; };
         desktop::play(options);
