@@ -1,8 +1,8 @@
 #!/bin/sh
 # One scripted session with the game's window, run on a virtual display:
 #   window_session.sh NOUGHTS WINDOW_CHECK OUTDIR
-# Starts the game in its default window, clicks "2 players" while another window has
-# the focus (the click focuses it), then cell 1, presses Escape, and keeps a window
+# Starts the game in its default window, clicks "2 players" while the window does not
+# have the focus (the click focuses it), then cell 1, presses Escape, and keeps a window
 # screenshot after each step (menu.png, board.png, mark.png, back.png); then asks the
 # game to end as a window manager would and writes its exit status to OUTDIR/status.
 # Each step waits (up to a minute) until the window shows what that step brings.
@@ -54,7 +54,8 @@ menu_back() { shows back 384 750 at-least 0.8 mainscreen_title.png && shows back
 
 timeout 30 sh -c "until grep -q 'first frame presented' '$out/stderr.txt'; do sleep 0.05; done"
 keep menu menu_shown
-# Another window takes the focus; the click on "2 players" gives it back to the game.
+# The focus goes elsewhere (to the root window); the click on "2 players" brings it back,
+# as a window manager does for a click on a window without the focus.
 xdotool windowfocus "$(xwininfo -root | awk '/Window id/ {print $4}')"
 xdotool mousemove --window "$wid" $(point 384 300)
 xdotool windowfocus "$wid" click 1
