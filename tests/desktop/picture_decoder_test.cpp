@@ -92,8 +92,11 @@ TEST_F(PictureDecoderTest, EveryPictureComesOnceWhetherAskedForOrReady) {
 TEST_F(PictureDecoderTest, DroppedMidWorkFreesWhatItDecoded) {
     for (int round = 0; round < 5; ++round) {
         PictureDecoder decoder(folder_, 3);
-        SDL_FreeSurface(decoder.take("p15.png"));
-    }  // LeakSanitizer sees any surface left behind
+        SDL_Surface* surface = decoder.take("p15.png");
+        ASSERT_NE(surface, nullptr);
+        EXPECT_EQ(surface->w, widthOf("p15.png"));
+        SDL_FreeSurface(surface);
+    }  // each decoder stops its workers at once; LeakSanitizer sees any surface left behind
 }
 
 TEST_F(PictureDecoderTest, TextureStoreTakesEveryPictureFromTheDecoder) {
