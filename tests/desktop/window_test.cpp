@@ -70,6 +70,7 @@ TEST(WindowTest, PlaysWithMouseAndBackKeyAndClosesCleanly) {
     std::string log = readFile(dir + "/stderr.txt");
     EXPECT_NE(log.find("I/desktop: first frame presented"), std::string::npos) << log;
     EXPECT_NE(log.find("D/engine: X==>"), std::string::npos) << log;  // the board heard the click
+    if (!HasFailure()) std::filesystem::remove_all(dir);  // kept to look at when something failed
 }
 
 }  // namespace
