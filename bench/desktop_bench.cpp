@@ -8,15 +8,10 @@
 //   BM_Idle             the real play loop in an X11 window, left alone on a board before
 //                       and after a round and on the menus: CPU time per second of wall
 //                       time, and the frames presented meanwhile;
-//   BM_StartToFirstFrame  the noughts program from process start to its first presented
-//                       frame, and its peak resident memory on the main menu.
-// The frame-cost ratio (busiest frame over floor) is printed at the end. Both count the
-// CPU time of the whole process: where OpenGL is Mesa's software rasteriser, its own
-// threads do the drawing, and a main thread that waits on them costs nothing meanwhile.
+// (Start-up time and memory are start_bench's.)
+// Frame costs, and their ratios to the floors, count the CPU time of the whole process:
+// where OpenGL is Mesa's software rasteriser, its own threads do the drawing, and a main thread that waits on them costs nothing meanwhile.
 #include <benchmark/benchmark.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -27,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,8 +36,6 @@
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/replay.h"
-
-extern char** environ;
 
 namespace {
 
@@ -488,67 +480,7 @@ BENCHMARK_CAPTURE(BM_Idle, board_after_a_round, kAfterARound)->Iterations(1)->Un
 BENCHMARK_CAPTURE(BM_Idle, main_menu, kMainMenu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Idle, level_choice, kToLevelChoice)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The peak resident memory of a running process, in kB (its VmHWM). The child's own
-// figure: a spawned child's rusage also counts the parent it was cloned from.
-double peakResidentKb(pid_t process) {
-    std::ifstream status("/proc/" + std::to_string(process) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6));
-    }
-    return 0;
-}
-
-// The program itself: spawned with the dummy drivers, timed until it logs its first
-// presented frame; left on the menu for five seconds, its peak resident memory read,
-// then asked to end (SIGTERM is a quit request to SDL).
-void BM_StartToFirstFrame(benchmark::State& state) {
-    const std::string store = "/tmp/noughts-bench-start-" + std::to_string(getpid()) + ".txt";
-    std::vector<std::string> words{NOUGHTS_PROGRAM, "--store", store};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    double firstFrame = 0, peakKb = 0;
-    for (auto _ : state) {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) std::abort();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        auto start = std::chrono::steady_clock::now();
-        pid_t child = 0;
-        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) std::abort();
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        std::string seen;
-        char buffer[512];
-        ssize_t got = 0;
-        while (seen.find("first frame presented") == std::string::npos && (got = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-            seen.append(buffer, static_cast<size_t>(got));
-        }
-        firstFrame += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        peakKb = std::max(peakKb, peakResidentKb(child));
-        kill(child, SIGTERM);
-        while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
-        }
-        close(pipeFds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    state.counters["first_frame_ms"] = firstFrame / static_cast<double>(state.iterations()) * 1000;
-    state.counters["peak_rss_kb"] = peakKb;
-    std::remove(store.c_str());
-}
-
 }  // namespace
-
-BENCHMARK(BM_StartToFirstFrame)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,8 +1,12 @@
 // The desktop host's commands: play in a window, a replay in a window, a screenshot.
 #include "hosts/desktop/desktop.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,48 +14,81 @@ namespace desktop {
 namespace {
 
 constexpr int kBadUsage = 2;
+constexpr int kSmallestScreen = 16, kLargestScreen = 16384;  // view pixels, each side
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: noughts [play] [--screen W H] [--store FILE]\n"
-                 "       noughts replay SCRIPT [--store FILE] [--java-classpath DIR]\n"
-                 "       noughts replay SCRIPT --window [--store FILE]\n"
-                 "       noughts shot SCRIPT OUT.png [--store FILE]\n");
+constexpr const char* kUsage =
+    "usage: noughts [play] [--screen W H] [--store FILE]\n"
+    "       noughts replay SCRIPT [--store FILE] [--java-classpath DIR]\n"
+    "       noughts replay SCRIPT --window [--store FILE]\n"
+    "       noughts shot SCRIPT OUT.png [--store FILE]\n"
+    "       noughts --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "  play (the default)   the game in a window; the mouse is the finger, Escape the back key\n"
+    "  --screen W H         the phone's screen in pixels (default 600 800, the layout's own shape)\n"
+    "  --store FILE         the counters' file (default $XDG_DATA_HOME/noughts/store.txt)\n"
+    "  replay SCRIPT        a script of taps and waits on a virtual clock; its trace on standard output\n"
+    "  shot SCRIPT OUT.png  a replay with no display; its last frame as a PNG\n";
+
+int usage(const std::string& problem = {}) {
+    if (!problem.empty()) std::fprintf(stderr, "noughts: %s\n", problem.c_str());
+    std::fputs(kUsage, stderr);
     return kBadUsage;
 }
 
-bool parseInt(std::string_view word, int low, int& value) {
+bool parseInt(std::string_view word, int low, int high, int& value) {
     auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return error == std::errc() && end == word.data() + word.size() && value >= low;
+    return error == std::errc() && end == word.data() + word.size() && value >= low && value <= high;
 }
 
-// The options after a command's fixed words; false on anything it does not know.
+// The options after a command's fixed words; on anything wrong, what it is.
 struct Parsed {
     PlayOptions play;
     bool window = false;
     bool playOnly = false;  // --screen or --frames, which only play takes
+    std::string problem;
 };
 
-bool parseOptions(const std::vector<std::string_view>& words, Parsed& parsed) {
-    for (size_t i = 0; i < words.size(); ++i) {
+std::string screenProblem(const std::vector<std::string_view>& words, size_t at) {
+    std::string got;
+    for (size_t i = at + 1; i < words.size() && i <= at + 2; ++i) got += " " + std::string(words[i]);
+    return "--screen takes a width and a height in pixels, whole numbers from " + std::to_string(kSmallestScreen) +
+           " to " + std::to_string(kLargestScreen) + (got.empty() ? " (got none)" : " (got" + got + ")");
+}
+
+Parsed parseOptions(const std::vector<std::string_view>& words) {
+    Parsed parsed;
+    for (size_t i = 0; i < words.size() && parsed.problem.empty(); ++i) {
         size_t left = words.size() - i - 1;
         int w = 0, h = 0;
         if (words[i] == "--window") {
             parsed.window = true;
         } else if (words[i] == "--store" && left >= 1) {
             parsed.play.storeFile = words[++i];
-        } else if (words[i] == "--screen" && left >= 2 && parseInt(words[i + 1], 16, w) && parseInt(words[i + 2], 16, h)) {
+        } else if (words[i] == "--screen") {
+            if (left < 2 || !parseInt(words[i + 1], kSmallestScreen, kLargestScreen, w) ||
+                !parseInt(words[i + 2], kSmallestScreen, kLargestScreen, h)) {
+                parsed.problem = screenProblem(words, i);
+            }
             parsed.play.screen = {static_cast<float>(w), static_cast<float>(h)};
             parsed.playOnly = true;
             i += 2;
-        } else if (words[i] == "--frames" && left >= 1 && parseInt(words[i + 1], 1, parsed.play.frames)) {
+        } else if (words[i] == "--frames") {
+            if (left < 1 || !parseInt(words[i + 1], 1, INT_MAX, parsed.play.frames)) {
+                parsed.problem = "--frames takes a whole number of at least 1";
+            }
             parsed.playOnly = true;
             ++i;
         } else {
-            return false;
+            parsed.problem = words[i] == "--store" ? "--store takes a file" : "unknown option " + std::string(words[i]);
         }
     }
-    return true;
+    return parsed;
+}
+
+bool asksForHelp(const std::vector<std::string_view>& words) {
+    return std::any_of(words.begin(), words.end(), [](std::string_view w) { return w == "--help" || w == "-h"; });
 }
 
 }  // namespace
@@ -69,16 +106,22 @@ void explainNoDisplay() {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> words(argv + 1, argv + argc);
+    if (asksForHelp(words)) {
+        std::printf("%s%s", kUsage, kHelp);
+        return 0;
+    }
     std::string_view command = words.empty() || words[0].starts_with("--") ? "play" : words[0];
     if (!words.empty() && command == words[0]) words.erase(words.begin());
-    size_t fixed = command == "shot" ? 2 : command == "replay" ? 1 : command == "play" ? 0 : words.size() + 1;
-    Parsed parsed;
-    if (words.size() < fixed || !parseOptions({words.begin() + static_cast<long>(fixed), words.end()}, parsed)) {
-        return usage();
-    }
+    const std::map<std::string_view, size_t> fixedWords{{"play", 0}, {"replay", 1}, {"shot", 2}};
+    auto fixedCount = fixedWords.find(command);
+    if (fixedCount == fixedWords.end()) return usage("unknown command " + std::string(command));
+    size_t fixed = fixedCount->second;
+    if (words.size() < fixed) return usage(std::string(command) + " needs " + (fixed == 1 ? "a script" : "a script and a PNG file"));
+    Parsed parsed = parseOptions({words.begin() + static_cast<long>(fixed), words.end()});
+    if (!parsed.problem.empty()) return usage(parsed.problem);
     const std::string& store = parsed.play.storeFile;
     if (command == "play" && !parsed.window) return play(parsed.play);
-    if (parsed.playOnly) return usage();
+    if (parsed.playOnly) return usage("--screen and --frames are for play only");
     if (command == "replay" && parsed.window) return replayInWindow(std::string(words[0]), store);
     if (command == "shot" && !parsed.window) return shot(std::string(words[0]), std::string(words[1]), store);
     return usage();

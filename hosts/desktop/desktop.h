@@ -1,8 +1,9 @@
 // The desktop host on SDL2. The noughts program hands it every command but the
 // headless replay:
-//   noughts [play] [--screen W H] [--store FILE]    play in a window (default 540 x 960)
+//   noughts [play] [--screen W H] [--store FILE]    play in a window (default 600 x 800)
 //   noughts replay SCRIPT --window [--store FILE]   a replay shown in real time, trace on stdout
 //   noughts shot SCRIPT OUT.png [--store FILE]      a replay with no display; its last frame as PNG
+//   noughts --help                                  the usage, on standard output
 // With no display to play on, it says how to play and how to take screenshots.
 #pragma once
 
@@ -16,7 +17,7 @@ namespace desktop {
 int main(int argc, char** argv);
 
 struct PlayOptions {
-    engine::Size screen{540, 960};  // the phone's screen: view pixels
+    engine::Size screen{600, 800};  // the phone's screen: view pixels, the design's 3:4 shape
     std::string storeFile;          // empty: the per-user data folder
     int frames = 0;                 // stop after this many presented frames; 0: when the window closes
     std::function<void()> afterPresent;  // called after every presented frame; may be empty

@@ -11,24 +11,47 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer), text
 
 int FrameRenderer::preload(const std::string& folder) {
     int decoded = textures_.preload(folder);
-    warmUp();
+    std::vector<SDL_Texture*> all;
+    textures_.forEachDecoded([&](SDL_Texture* texture) { all.push_back(texture); });
+    warmUp(all);
     return decoded;
+}
+
+void FrameRenderer::decodeInBackground(std::unique_ptr<PictureDecoder> decoder) {
+    textures_.decodeFrom(std::move(decoder));
+    decoding_ = true;
+}
+
+bool FrameRenderer::uploadDecoded(double seconds) {
+    std::vector<SDL_Texture*> uploaded;
+    decoding_ = textures_.uploadDecoded(seconds, uploaded);
+    if (!uploaded.empty()) warmUp(uploaded);
+    return decoding_;
+}
+
+// The pictures a frame shows are decoded side by side before it asks for them one by one.
+void FrameRenderer::decodeSoon(const engine::DrawList& list) {
+    std::vector<const engine::Texture*> shown;
+    for (const engine::DrawItem& item : list.items()) {
+        if (item.kind == engine::DrawItem::Kind::Image && item.texture) shown.push_back(item.texture);
+    }
+    textures_.decodeSoon(shown);
 }
 
 // Each picture as a one-pixel quad in every blend mode, and a fill; the reading back
 // waits until the driver has done the work; then the output is cleared.
-void FrameRenderer::warmUp() {
+void FrameRenderer::warmUp(const std::vector<SDL_Texture*>& textures) {
     const SDL_Color white{255, 255, 255, 255};
     const SDL_Vertex quad[4] = {{{0, 0}, white, {0, 0}}, {{1, 0}, white, {1, 0}}, {{1, 1}, white, {1, 1}},
                                 {{0, 1}, white, {0, 1}}};
     const int corners[6] = {0, 1, 2, 0, 2, 3};
     auto drawQuad = [&](SDL_Texture* texture) { SDL_RenderGeometry(renderer_, texture, quad, 4, corners, 6); };
-    textures_.forEachDecoded([&](SDL_Texture* texture) {
+    for (SDL_Texture* texture : textures) {
         for (SDL_BlendMode blend : {SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
             SDL_SetTextureBlendMode(texture, blend);
             drawQuad(texture);
         }
-    });
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     drawQuad(nullptr);
     Uint32 pixel = 0;
@@ -54,6 +77,7 @@ void FrameRenderer::draw(const engine::DrawList& list, const engine::GLView& vie
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     batches_ = 0;
+    if (decoding_) decodeSoon(list);
     const auto& items = list.items();
     for (size_t i = firstUncovered(items); i < items.size(); ++i) addItem(items[i]);
     flush();

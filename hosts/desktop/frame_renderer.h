@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -31,6 +32,12 @@ public:
     // out of sight: a graphics driver that prepares a texture or a blend on first use
     // does it now, not in the middle of a fade. Returns how many were decoded.
     int preload(const std::string& folder);
+    // Takes pictures from a decoder at work instead: each is uploaded when first drawn,
+    // or by uploadDecoded(), which uploads (and draws out of sight, as preload() does)
+    // what is decoded for up to `seconds`; false once every picture is uploaded. Call
+    // it between frames.
+    void decodeInBackground(std::unique_ptr<PictureDecoder> decoder);
+    bool uploadDecoded(double seconds);
     // Clears the output and draws the list; the view's frame size is fitted into the output.
     void draw(const engine::DrawList& list, const engine::GLView& view);
     // Where the view lies in the output of the last draw.
@@ -64,7 +71,8 @@ private:
     void addQuad(SDL_Texture* texture, SDL_BlendMode blend, const engine::Affine& transform, const Corners& corners,
                  engine::Color4B color);
     void flush();
-    void warmUp();
+    void decodeSoon(const engine::DrawList& list);
+    void warmUp(const std::vector<SDL_Texture*>& textures);
     SDL_FPoint toOutput(engine::Vec2 design) const;
 
     SDL_Renderer* renderer_;
@@ -78,6 +86,7 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     int batches_ = 0;
+    bool decoding_ = false;  // pictures are still coming from a decoder
     std::function<void(const Batch&)> observer_;
 };
 

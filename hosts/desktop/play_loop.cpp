@@ -29,8 +29,9 @@ namespace desktop {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
-constexpr long long kMostFramesAtOnce = 4;
-constexpr double kTimerMargin = 1e-6;  // a timer runs in the frame that reaches its due time within this  // after a stall, later frames are dropped, not raced through
+constexpr long long kMostFramesAtOnce = 4;  // after a stall, later frames are dropped, not raced through
+constexpr double kUploadSeconds = 0.003;    // of picture uploads between two frames, while any are left
+constexpr double kTimerMargin = 1e-6;       // a timer runs in the frame that reaches its due time within this
 constexpr const char* kTitle = "Noughts & Crosses";
 
 void installPlatform(const PlayOptions& options) {
@@ -56,8 +57,10 @@ public:
         : window_(window), renderer_(renderer), options_(options) {}
 
     void run() {
-        start_ = seconds();
-        while (handleEvents()) {
+        start_ = seconds() - kFrame;  // the first frame is due at once
+        while (handleEvents() && (options_.frames == 0 || presented_ < options_.frames)) {
+            if (exposed_ && !input_.inBackground()) present();
+            if (uploading_ && presented_ > 0) uploading_ = renderer_.uploadDecoded(kUploadSeconds);
             auto& director = engine::Director::instance();
             if (!director.isAnimating()) {
                 SDL_WaitEventTimeout(nullptr, 100);
@@ -65,7 +68,9 @@ public:
                 continue;
             }
             long long due = framesDue();
-            if (long long timer = timerFrame(); director.isIdle() && !redraw_ && (timer < 0 || timer > due)) {
+            long long timer = timerFrame();
+            bool restful = !uploading_ && director.isIdle() && !redraw_;  // uploads go on between frames
+            if (restful && (timer < 0 || timer > due)) {
                 rest(timer);
                 continue;
             }
@@ -74,7 +79,7 @@ public:
                 continue;
             }
             framesRun_ = std::max(framesRun_, due - kMostFramesAtOnce);
-            if (runDueFrames(due) && ++presented_ == options_.frames) return;
+            runDueFrames(due);
         }
     }
 
@@ -87,6 +92,7 @@ private:
             engine::Size window = window_.size();
             auto effect = input_.handle(event, WindowFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
+            exposed_ = exposed_ || effect == InputMapper::Effect::Redraw;
             // A touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw || event.type != SDL_MOUSEMOTION) redraw_ = true;
         }
@@ -126,19 +132,30 @@ private:
 
     long long framesDue() const { return static_cast<long long>((seconds() - start_) / kFrame); }
 
-    // Runs the frames due and presents the result when it changed; true when presented.
-    bool runDueFrames(long long due) {
+    // Runs the frames due and presents the result when it changed.
+    void runDueFrames(long long due) {
         auto& director = engine::Director::instance();
         for (; framesRun_ < due; ++framesRun_) director.mainLoop(static_cast<float>(kFrame));
         director.collectFrame(frame_);
-        if (!redraw_ && frame_.items() == shown_.items()) return false;
+        if (!redraw_ && frame_.items() == shown_.items()) return;
+        present();
+    }
+
+    // Draws and presents the collected frame; a window that was uncovered, restored or
+    // resized gets the current picture at once, not a frame later.
+    void present() {
+        auto& director = engine::Director::instance();
+        if (exposed_) director.collectFrame(frame_);
         renderer_.draw(frame_, *director.getOpenGLView());
         SDL_RenderPresent(window_.renderer());
-        if (presented_ == 0) engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");
+        if (presented_ == 0) {
+            window_.show();  // with its picture: the window's uncovering asks for it again at once
+            engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");
+        }
         std::swap(shown_, frame_);
-        redraw_ = false;
+        redraw_ = exposed_ = false;
+        ++presented_;
         if (options_.afterPresent) options_.afterPresent();
-        return true;
     }
 
     Window& window_;
@@ -150,6 +167,8 @@ private:
     long long framesRun_ = 0;
     int presented_ = 0;
     bool redraw_ = true;
+    bool exposed_ = false;    // a window event asks for the picture now
+    bool uploading_ = true;   // pictures are still decoded in the background
 };
 
 }  // namespace
@@ -160,6 +179,9 @@ int play(const PlayOptions& options) {
         return 1;
     }
     SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The pictures decode while the window and its renderer are made and the first
+    // scene is built; the first frame waits only for the ones it shows.
+    auto decoder = std::make_unique<PictureDecoder>(NOUGHTS_RESOURCE_DIR, PictureDecoder::workersForThisMachine());
     std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle) : nullptr;
     if (!window) {
         explainNoDisplay();
@@ -167,8 +189,9 @@ int play(const PlayOptions& options) {
     }
     installPlatform(options);
     FrameRenderer renderer(window->renderer());
-    renderer.preload(engine::resourceRoot());
-    engine::setAudioPlayer(std::make_unique<MixerAudio>());
+    renderer.decodeInBackground(std::move(decoder));
+    // Identical effects asked for in one frame play once: stacked copies would clip.
+    engine::setAudioPlayer(std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()));
     int status = 0;
     if (engine::startApplication()) {
         PlayLoop(*window, renderer, options).run();

@@ -47,6 +47,8 @@ public:
         if (start_ < 0) start_ = seconds() - host.time();
         drawCurrentFrame(renderer_);
         SDL_RenderPresent(window_.renderer());
+        if (!shown_) window_.show();
+        shown_ = true;
         double wait = start_ + host.time() - seconds();
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
@@ -66,6 +68,7 @@ private:
     FrameRenderer& renderer_;
     double start_ = -1;  // the real time at virtual time 0
     bool closed_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace
@@ -113,7 +116,8 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     engine::setLogSink(logToStandardError);  // until the host's trace takes the log over
-    auto audio = std::make_shared<MixerAudio>();
+    // The trace hears every request; the device plays identical effects of one frame once.
+    auto audio = std::make_shared<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>());
     FrameRenderer renderer(window->renderer());
     RealTimeShow show(*window, renderer);
     headless::HeadlessHost* running = nullptr;

@@ -45,6 +45,8 @@ bool chooseVisibleVideoDriver() {
 
 SdlLibraries::SdlLibraries(Uint32 subsystems) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A click that focuses the window is a touch like any other (a move in a two-player game).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(subsystems) != 0) return;
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0 || TTF_Init() != 0) return;
     ok_ = true;
@@ -59,7 +61,7 @@ SdlLibraries::~SdlLibraries() {
 std::unique_ptr<Window> Window::open(engine::Size view, const char* title) {
     SDL_Point size = initialWindowSize(view);
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) return nullptr;
     SDL_Renderer* renderer = createRenderer(window);
     if (!renderer) {

@@ -37,9 +37,11 @@ private:
 
 class Window {
 public:
-    // A window for a view of the given pixels (shrunk to fit the display if need be);
-    // null when no window can be opened.
+    // A window for a view of the given pixels (shrunk to fit the display if need be),
+    // hidden until show(): drawn first, it never shows black; null when no window can
+    // be opened.
     static std::unique_ptr<Window> open(engine::Size view, const char* title);
+    void show() { SDL_ShowWindow(window_); }
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/texture.h"
+#include "hosts/desktop/sdl_session.h"
 
 namespace desktop {
 
@@ -44,9 +45,16 @@ TextureStore::~TextureStore() {
 
 std::shared_ptr<TextureStore::Slot> TextureStore::slotFor(const std::string& file, const std::string& path) {
     if (auto found = byFile_.find(file); found != byFile_.end()) return found->second;
+    bool decoding = decoder_ && decoder_->holds(file);
+    return upload(file, decoding ? decoder_->take(file) : IMG_Load(path.c_str()));
+}
+
+// Makes the texture of a decoded picture (which it frees) and remembers it under its
+// file; a picture that could not be decoded is remembered as missing.
+std::shared_ptr<TextureStore::Slot> TextureStore::upload(const std::string& file, SDL_Surface* surface) {
     auto slot = std::make_shared<Slot>();
     slot->owner = this;
-    if (SDL_Surface* surface = IMG_Load(path.c_str())) {
+    if (surface) {
         slot->texture = SDL_CreateTextureFromSurface(renderer_, surface);
         slot->opaque = everyPixelOpaque(surface);
         SDL_FreeSurface(surface);
@@ -57,19 +65,43 @@ std::shared_ptr<TextureStore::Slot> TextureStore::slotFor(const std::string& fil
     } else {
         engine::logPrint(engine::LogPriority::Warn, "desktop", "cannot decode %s: %s", file.c_str(), SDL_GetError());
     }
-    byFile_.emplace(file, slot);
+    byFile_.insert_or_assign(file, slot);
     return slot;
 }
 
-int TextureStore::preload(const std::string& folder) {
-    std::error_code error;
-    int decoded = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != ".png") continue;
-        if (slotFor(entry.path().filename().string(), entry.path().string())->texture) ++decoded;
+bool TextureStore::uploadDecoded(double seconds, std::vector<SDL_Texture*>& uploaded) {
+    if (!decoder_) return false;
+    const double end = desktop::seconds() + seconds;
+    while (desktop::seconds() < end) {
+        auto ready = decoder_->takeReady();
+        if (!ready) break;
+        if (SDL_Texture* texture = upload(ready->first, ready->second)->texture) uploaded.push_back(texture);
     }
+    if (!decoder_->allTaken()) return true;
+    decoder_.reset();
+    return false;
+}
+
+int TextureStore::preload(const std::string& folder) {
+    decodeFrom(std::make_unique<PictureDecoder>(folder, PictureDecoder::workersForThisMachine()));
+    int decoded = 0;
+    for (const std::string& file : decoder_->files()) {
+        if (slotFor(file, "")->texture) ++decoded;
+    }
+    decoder_.reset();
     return decoded;
 }
+
+void TextureStore::decodeSoon(const std::vector<const engine::Texture*>& textures) {
+    if (!decoder_) return;
+    std::vector<std::string> files;
+    for (const engine::Texture* texture : textures) {
+        if (!byFile_.count(texture->file)) files.push_back(texture->file);
+    }
+    if (!files.empty()) decoder_->decodeFirst(files);
+}
+
+void TextureStore::decodeFrom(std::unique_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
 
 TextureStore::Slot& TextureStore::slotOf(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());

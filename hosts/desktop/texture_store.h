@@ -1,13 +1,19 @@
 // The decoded pictures of one SDL renderer: every PNG is decoded once and shared by
 // every sprite and particle that shows it. preload() decodes a whole folder up front
-// so that no picture is decoded in the middle of an animation.
+// so that no picture is decoded in the middle of an animation; decodeFrom() hands the
+// decoding to worker threads instead, and the pictures are uploaded as they are asked
+// for or, a few at a time, by uploadDecoded().
 #pragma once
 
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "hosts/desktop/picture_decoder.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -25,6 +31,14 @@ public:
 
     // Decodes every .png file in the folder; returns how many were decoded.
     int preload(const std::string& folder);
+    // Takes the folder's pictures from a decoder already at work (one of the resource folder).
+    void decodeFrom(std::unique_ptr<PictureDecoder> decoder);
+    // Uploads pictures the decoder has ready until `seconds` have passed, adding each
+    // new texture to `uploaded`. False once every picture is uploaded.
+    bool uploadDecoded(double seconds, std::vector<SDL_Texture*>& uploaded);
+    // Asks the decoder to decode these engine textures' pictures first, all at once,
+    // when they are not uploaded yet (a frame about to show them).
+    void decodeSoon(const std::vector<const engine::Texture*>& textures);
     // The picture of an engine texture, decoded on first use; null when unreadable.
     SDL_Texture* get(const engine::Texture& texture);
     // Whether every pixel of the texture's picture is opaque (it needs no blending).
@@ -47,9 +61,11 @@ public:
 private:
     Slot& slotOf(const engine::Texture& texture);
     std::shared_ptr<Slot> slotFor(const std::string& file, const std::string& path);
+    std::shared_ptr<Slot> upload(const std::string& file, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, std::shared_ptr<Slot>> byFile_;
+    std::unique_ptr<PictureDecoder> decoder_;
 };
 
 }  // namespace desktop

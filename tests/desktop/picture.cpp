@@ -94,4 +94,15 @@ double shownShare(const Picture& shot, const Picture& asset, const Placement& pl
     return considered == 0 ? 0 : static_cast<double>(matched) / considered;
 }
 
+double bestShownInLayout(const std::string& shotFile, const std::vector<std::string>& assetFiles, double x, double y) {
+    auto shot = Picture::load(shotFile);
+    if (!shot) return 0;
+    double sx = shot->width() / 768.0, sy = shot->height() / 1024.0;
+    double best = 0;
+    for (const std::string& file : assetFiles) {
+        if (auto asset = Picture::load(file)) best = std::max(best, shownShare(*shot, *asset, {x * sx, (1024 - y) * sy, sx, sy}));
+    }
+    return best;
+}
+
 }  // namespace desktop_test

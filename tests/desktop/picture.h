@@ -45,4 +45,9 @@ struct Placement {
 // tolerance): near 1 where the asset is shown unhidden, low where it is not.
 double shownShare(const Picture& shot, const Picture& asset, const Placement& placement, int tolerance = 24);
 
+// The best share among asset files shown at a point of the 768 x 1024 layout (origin
+// bottom left) on a window screenshot of any size, the layout stretched to fill it;
+// 0 when a file cannot be read.
+double bestShownInLayout(const std::string& shotFile, const std::vector<std::string>& assetFiles, double x, double y);
+
 }  // namespace desktop_test

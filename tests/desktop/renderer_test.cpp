@@ -3,6 +3,7 @@
 // a window of another shape; text inside its label; pictures decoded once; a particle
 // system drawn in one call.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL_image.h>
 
@@ -50,7 +51,8 @@ void writeQuarters(const std::string& path) {
 class RendererTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testing::TempDir() + "renderer_test_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = testing::TempDir() + "renderer_test_" + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                  "_" + std::to_string(getpid());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         writeQuarters(folder_ + "/quarters.png");
@@ -63,6 +65,7 @@ protected:
     void TearDown() override {
         engine::Director::instance().reset();
         engine::TextureCache::instance().clear();
+        std::filesystem::remove_all(folder_);
     }
 
     // A view of the given pixels with a design height of 200 units, on a canvas.

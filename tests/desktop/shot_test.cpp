@@ -4,6 +4,7 @@
 // cell is empty, and a black screen halfway through a fade. Features, not goldens:
 // a library update that shifts a pixel does not break them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,12 +86,15 @@ void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.width << 
 class ShotTest : public testing::TestWithParam<std::tuple<ShotCase, Screen>> {};
 
 Picture takeShot(const ShotCase& shot, const Screen& screen) {
-    std::string base = testing::TempDir() + "shot_" + shot.name + "_" + std::to_string(screen.width);
+    // Per process: other builds may run these tests at the same time.
+    std::string base = testing::TempDir() + "shot_" + shot.name + "_" + std::to_string(screen.width) + "_" +
+                       std::to_string(getpid());
     std::ofstream(base + ".script") << scriptFor(screen, shot.script);
     std::string command = std::string(kNoughtsProgram) + " shot " + base + ".script " + base + ".png";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     auto picture = Picture::load(base + ".png");
     EXPECT_TRUE(picture) << "no picture at " << base << ".png";
+    for (const char* made : {".script", ".png"}) std::remove((base + made).c_str());
     return picture ? *picture : Picture{};
 }
 

@@ -1,41 +1,69 @@
 #!/bin/sh
 # One scripted session with the game's window, run on a virtual display:
-#   window_session.sh NOUGHTS OUTDIR
-# Starts the game, clicks "2 players", then cell 1, presses Escape, taking a window
-# screenshot after each step (menu.png, board.png, mark.png, back.png), then asks the
+#   window_session.sh NOUGHTS WINDOW_CHECK OUTDIR
+# Starts the game in its default window, clicks "2 players" while the window does not
+# have the focus (the click focuses it), then cell 1, presses Escape, and keeps a window
+# screenshot after each step (menu.png, board.png, mark.png, back.png); then asks the
 # game to end as a window manager would and writes its exit status to OUTDIR/status.
+# Each step waits (up to a minute) until the window shows what that step brings.
 set -eu
 noughts=$1
-out=$2
+check=$2
+out=$3
 exec >"$out/session.log" 2>&1
 set -x
 
 # SDL's software renderer straight to the X server, no GL at all: screenshots are
 # comparable, and no GL driver is loaded (and unloaded, with its leaks) under the sanitizers.
 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
-  "$noughts" --screen 540 960 --store "$out/store.txt" 2>"$out/stderr.txt" &
+  "$noughts" --store "$out/store.txt" 2>"$out/stderr.txt" &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name "Noughts" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
-# A click at a point of the game's 768 x 1024 layout, scaled to the window.
+# A point of the game's 768 x 1024 layout, scaled to the window.
+point() {
+  echo "$(( $1 * WIDTH / 768 )) $(( (1024 - $2) * HEIGHT / 1024 ))"
+}
 click() {
-  x=$(( $1 * WIDTH / 768 ))
-  y=$(( (1024 - $2) * HEIGHT / 1024 ))
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
+  xdotool mousemove --window "$wid" $(point "$1" "$2") click 1
 }
-shot() {
-  sleep "$1"
-  import -window "$wid" "$out/$2.png"
+# shows NAME X Y at-least|below SHARE ASSET...: what the screenshot NAME shows there.
+shows() {
+  name=$1
+  shift
+  "$check" "$out/$name.png" "$@"
 }
+# keep NAME CONDITION...: screenshots NAME until the condition (a command) holds.
+keep() {
+  name=$1
+  shift
+  give_up=$(( $(date +%s) + 60 ))
+  until import -window "$wid" "$out/$name.png" && "$@"; do
+    [ "$(date +%s)" -lt "$give_up" ] || { echo "the window never showed $name"; exit 1; }
+    sleep 0.1  # between screenshots
+  done
+}
+menu_shown() { shows menu 384 300 at-least 0.8 player_2_btn.png; }
+board_shown() { shows board 384 512 at-least 0.8 PS_Board.png; }
+mark_shown() { shows mark 184 312 at-least 0.7 Player1_1.png Player1_2.png Player1_3.png Player1_4.png; }
+# The board may still be fading in and deaf to touches: the cell is clicked again until
+# its mark shows (a click on a taken cell changes nothing).
+marked() { mark_shown || { click 184 312; false; }; }
+menu_back() { shows back 384 750 at-least 0.8 mainscreen_title.png && shows back 60 880 below 0.3 BACK_BTN.png; }
 
-shot 3 menu
-click 384 300      # 2 players
-shot 2 board
+timeout 30 sh -c "until grep -q 'first frame presented' '$out/stderr.txt'; do sleep 0.05; done"
+keep menu menu_shown
+# The focus goes elsewhere (to the root window); the click on "2 players" brings it back,
+# as a window manager does for a click on a window without the focus.
+xdotool windowfocus "$(xwininfo -root | awk '/Window id/ {print $4}')"
+xdotool mousemove --window "$wid" $(point 384 300)
+xdotool windowfocus "$wid" click 1
+keep board board_shown
 click 184 312      # cell 1
-shot 1 mark
+keep mark marked
 xdotool key --window "$wid" Escape
-shot 2 back
+keep back menu_back
 kill -TERM "$pid"  # SDL turns it into a quit request, as closing the window does
 status=0
 wait "$pid" || status=$?

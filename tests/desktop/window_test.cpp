@@ -1,14 +1,17 @@
-// The game in a real window on a virtual X display (Xvfb): it opens, takes mouse
-// clicks and a key press sent by xdotool, and its window's screenshots show the main
-// menu, the board, a mark in the clicked cell and the main menu again after the back
-// key; closing it ends it cleanly with the store on disk. Skipped without xvfb-run.
+// The game in a real window on a virtual X display (Xvfb): it opens at 600 x 800,
+// takes mouse clicks (the first one on a window without the focus) and a key press
+// sent by xdotool, and its window's screenshots show the main menu, the board, a mark
+// in the clicked cell and the main menu again after the back key; closing it ends it
+// cleanly with the store on disk. Skipped without xvfb-run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "picture.h"
 #include "test_paths.h"
@@ -27,34 +30,34 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// The share of an asset shown at a layout point on a window screenshot of any size.
 double shown(const std::string& shotFile, const std::string& asset, double x, double y) {
-    auto shot = Picture::load(shotFile);
-    auto picture = Picture::load(std::string(kResourceDir) + "/" + asset);
-    if (!shot || !picture) return 0;
-    double sx = shot->width() / 768.0, sy = shot->height() / 1024.0;
-    return shownShare(*shot, *picture, {x * sx, (1024 - y) * sy, sx, sy});
+    return bestShownInLayout(shotFile, {std::string(kResourceDir) + "/" + asset}, x, y);
 }
 
 double bestMark(const std::string& shotFile, double x, double y) {
-    double best = 0;
+    std::vector<std::string> marks;
     for (const char* mark : {"Player1_1.png", "Player1_2.png", "Player1_3.png", "Player1_4.png"}) {
-        best = std::max(best, shown(shotFile, mark, x, y));
+        marks.push_back(std::string(kResourceDir) + "/" + mark);
     }
-    return best;
+    return bestShownInLayout(shotFile, marks, x, y);
 }
 
 TEST(WindowTest, PlaysWithMouseAndBackKeyAndClosesCleanly) {
-    for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
+    for (const char* tool : {"xvfb-run", "xdotool", "import", "xwininfo", "/usr/bin/compare"}) {
         if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    std::string dir = testing::TempDir() + "window_test";
+    // Per process: other builds may run this test at the same time.
+    std::string dir = testing::TempDir() + "window_test_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(kWindowSession) + " " +
-                          kNoughtsProgram + " " + dir;
+                          kNoughtsProgram + " " + kWindowCheck + " " + dir;
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/session.log");
 
+    auto menu = Picture::load(dir + "/menu.png");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->width(), 600);
+    EXPECT_EQ(menu->height(), 800);
     EXPECT_GE(shown(dir + "/menu.png", "player_2_btn.png", 384, 300), 0.8);
     EXPECT_GE(shown(dir + "/board.png", "PS_Board.png", 384, 512), 0.8);
     EXPECT_LT(bestMark(dir + "/board.png", 184, 312), 0.3);
@@ -67,6 +70,7 @@ TEST(WindowTest, PlaysWithMouseAndBackKeyAndClosesCleanly) {
     std::string log = readFile(dir + "/stderr.txt");
     EXPECT_NE(log.find("I/desktop: first frame presented"), std::string::npos) << log;
     EXPECT_NE(log.find("D/engine: X==>"), std::string::npos) << log;  // the board heard the click
+    if (!HasFailure()) std::filesystem::remove_all(dir);  // kept to look at when something failed
 }
 
 }  // namespace

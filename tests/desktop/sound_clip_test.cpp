@@ -1,0 +1,72 @@
+// The desktop mixer through a CPU move that asks for the same click five times in
+// one frame, recorded with SDL's disk audio driver: the trace still shows every
+// request, the recording holds the sound, and no sample clips.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+
+namespace desktop_test {
+namespace {
+
+constexpr int kRate = 44100;  // the mixer's: signed 16-bit stereo
+
+std::string runCapturingStdout(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    EXPECT_EQ(pclose(pipe), 0) << out;
+    return out;
+}
+
+std::vector<std::int16_t> readSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                               (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    }
+    return samples;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
+    std::string recording = testing::TempDir() + "stacked_clicks_" + std::to_string(getpid()) + ".raw";
+    std::remove(recording.c_str());
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " +
+                          kNoughtsProgram + " replay " + kTestDir + "/stacked_clicks.replay --window 2>/dev/null";
+    std::string trace = runCapturingStdout(command);
+    EXPECT_EQ(countOf(trace, "5.500 effect Click_3.mp3"), 5u) << trace;
+
+    std::vector<std::int16_t> samples = readSamples(recording);
+    ASSERT_GE(samples.size(), size_t{6} * kRate * 2) << "the recording stops before the stacked clicks";
+    int clipped = 0, loudestClick = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        int value = samples[i];
+        if (value == 32767 || value == -32768) ++clipped;
+        bool duringClick = i >= size_t{55} * kRate * 2 / 10 && i < size_t{57} * kRate * 2 / 10;
+        if (duringClick) loudestClick = std::max(loudestClick, std::abs(value));
+    }
+    EXPECT_EQ(clipped, 0);
+    EXPECT_GT(loudestClick, 3000);  // the click (over the music) is there
+    std::remove(recording.c_str());
+}
+
+}  // namespace
+}  // namespace desktop_test
