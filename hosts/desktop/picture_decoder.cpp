@@ -32,6 +32,11 @@ PictureDecoder::PictureDecoder(const std::string& folder, int workers) {
     for (size_t i = 0; i < pictures_.size(); ++i) index_.emplace(pictures_[i].file, i);
     // The PNG decoder is set up here, once, before any worker uses it.
     IMG_Init(IMG_INIT_PNG);
+    // SDL detects the processor's features on first use and writes them into one shared
+    // word bit by bit; a thread reading it meanwhile sees a partial set. Detected here,
+    // before the workers' conversions can be first, so that the main thread never reads
+    // it half written (the audio converters, finding no SSE2, would choose none at all).
+    SDL_HasSSE2();
     for (int i = 0; i < workers; ++i) {
         workers_.emplace_back([this] {
             work();
