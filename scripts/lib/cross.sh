@@ -5,6 +5,8 @@
 # Usage: cross.sh TRIPLE NAME [compiler flags for the sanitizer build...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# Below the native stages, whose window test plays in real time beside these builds.
+renice -n 10 -p $$ >/dev/null
 triple=$1 name=$2
 shift 2
 sanitizer_flags="$*"

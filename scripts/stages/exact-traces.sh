@@ -4,6 +4,8 @@
 # byte-identical. Each processor gets a build of the program alone, from scratch.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# Below the native stages, whose window test plays in real time beside these builds.
+renice -n 10 -p $$ >/dev/null
 jobs=${NOUGHTS_JOBS:-$(nproc)}
 # name, and the toolchain file (none: this machine's own compiler)
 builds=("x86-64:" "aarch64:aarch64-linux-gnu" "armhf:arm-linux-gnueabihf")

@@ -3,6 +3,8 @@
 # every test in it, plain and under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# Below the native stages, whose window test plays in real time beside these builds.
+renice -n 10 -p $$ >/dev/null
 jobs=${NOUGHTS_JOBS:-$(nproc)}
 export CC=clang CXX=clang++
 for variant in plain sanitize; do
