@@ -40,8 +40,10 @@ TEST(LaunchSoundTest, EveryLaunchLoadsItsMusic) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string log = dir + "/stderr.txt";
-    // One display for all launches; the X11 video driver, as a player's desktop has.
+    // One display for all launches; the X11 video driver, as a player's desktop has. Leak
+    // checks are off: Mesa's unloaded driver keeps memory past exit that nothing can name.
     std::string launches = "for i in $(seq 1 " + std::to_string(kLaunches) + "); do SDL_VIDEODRIVER=x11 " +
+                           "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 " +
                            "SDL_AUDIODRIVER=dummy timeout 60 " + kNoughtsProgram + " --frames 3 --store " + dir +
                            "/store$i.txt; done";
     std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + launches + "' 2>" + log;
