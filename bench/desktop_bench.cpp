@@ -7,10 +7,11 @@
 //   BM_SceneChanges     the worst frame of a walk through three scene changes;
 //   BM_Idle             the real play loop in an X11 window, left alone on a board before
 //                       and after a round and on the menus: CPU time per second of wall
-//                       time, and the frames presented meanwhile;
+//                       time, and the frames presented meanwhile.
 // (Start-up time and memory are start_bench's.)
 // Frame costs, and their ratios to the floors, count the CPU time of the whole process:
-// where OpenGL is Mesa's software rasteriser, its own threads do the drawing, and a main thread that waits on them costs nothing meanwhile.
+// where OpenGL is Mesa's software rasteriser, its own threads do the drawing, and a
+// main thread that waits on them costs nothing meanwhile.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,7 +31,6 @@
 
 #include "engine/director.h"
 #include "engine/draw_list.h"
-#include "engine/resources.h"
 #include "hosts/desktop/desktop.h"
 #include "hosts/desktop/frame_renderer.h"
 #include "hosts/desktop/sdl_session.h"
@@ -165,7 +165,6 @@ Stage& stage(Output output) {
     if (!open) open = std::make_unique<Stage>(output);
     return *open;
 }
-
 
 double processCpuSeconds() {
     timespec t{};

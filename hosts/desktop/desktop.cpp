@@ -18,7 +18,7 @@ constexpr int kSmallestScreen = 16, kLargestScreen = 16384;  // view pixels, eac
 
 constexpr const char* kUsage =
     "usage: noughts [play] [--screen W H] [--store FILE]\n"
-    "       noughts replay SCRIPT [--store FILE] [--java-classpath DIR]\n"
+    "       noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR]\n"
     "       noughts replay SCRIPT --window [--store FILE]\n"
     "       noughts shot SCRIPT OUT.png [--store FILE]\n"
     "       noughts --help\n";
@@ -29,6 +29,7 @@ constexpr const char* kHelp =
     "  --screen W H         the phone's screen in pixels (default 600 800, the layout's own shape)\n"
     "  --store FILE         the counters' file (default $XDG_DATA_HOME/noughts/store.txt)\n"
     "  replay SCRIPT        a script of taps and waits on a virtual clock; its trace on standard output\n"
+    "  --exact              the trace's numbers in hexadecimal floating notation, alike on every processor\n"
     "  shot SCRIPT OUT.png  a replay with no display; its last frame as a PNG\n";
 
 int usage(const std::string& problem = {}) {

@@ -24,6 +24,7 @@
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/stderr_log.h"
 #include "hosts/posix/file_store.h"
+#include "hosts/posix/system_random.h"
 
 namespace desktop {
 namespace {

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <filesystem>
-
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/texture.h"

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/store.h"
-#include "hosts/posix/system_random.h"
 
 namespace posix {
 
