@@ -7,9 +7,9 @@
 //
 // replaceScene() stops the running scene at once (no timers or input; its actions and
 // particles play on while it is drawn fading out) and destroys it with everything it
-// owns when the transition ends. The incoming scene runs from the transition's start. No touch or
-// key is delivered while a transition runs. The handler that asked for the change
-// goes on safely with the scene it is leaving.
+// owns when the transition ends. The incoming scene runs from the transition's start.
+// No touch or key is delivered while a transition runs. The handler that asked for the
+// change goes on safely with the scene it is leaving.
 #pragma once
 
 #include <functional>

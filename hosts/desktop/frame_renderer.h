@@ -3,8 +3,8 @@
 // are exact; neighbouring quads of one picture and blend mode go out as one batch
 // (a particle system is one call). The drawing is bound by pixels on a software
 // rasteriser, so an opaque picture is copied without blending, and whatever lies under
-// an opaque picture that covers the whole view is not drawn at all. Text comes from SDL2_ttf at the size it shows
-// on screen. The view is fitted into the output with one scale, black bars around.
+// an opaque picture that covers the whole view is not drawn at all. Text comes from
+// SDL2_ttf at the size it shows on screen. The view is fitted into the output with one scale, black bars around.
 #pragma once
 
 #include <SDL.h>
