@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -18,14 +19,6 @@ FrameLoop* running = nullptr;
 double seconds() { return emscripten_get_now() / 1000; }
 
 void tickRunning() { running->tick(); }
-
-bool timersPending(const engine::Node& node) {
-    if (node.pendingTimerCount() > 0) return true;
-    for (const auto& child : node.children()) {
-        if (timersPending(*child)) return true;
-    }
-    return false;
-}
 
 // Counts the frame for the page; the first one takes the loading state away.
 EM_JS(void, frame_drawn, (), {
@@ -54,16 +47,14 @@ void FrameLoop::tick() {
     if (due <= framesRun_) return;
     framesRun_ = std::max(framesRun_, due - kMostFramesAtOnce);
     while (framesRun_ < due) runFrame();
-    bool moved = moving_;
     present();
-    if (!moved) restIfStill();
+    restIfStill();
 }
 
 // A scene with nothing moving and no timer pending stays as it is until an event.
 void FrameLoop::restIfStill() {
     auto& director = engine::Director::instance();
-    const engine::Scene* scene = director.runningScene();
-    if (!director.isIdle() || (scene && timersPending(*scene))) return;
+    if (!director.isIdle() || !std::isinf(director.nextTimerDue())) return;
     resting_ = true;
     emscripten_pause_main_loop();
 }
@@ -77,19 +68,14 @@ void FrameLoop::wake() {
 }
 
 void FrameLoop::runFrame() {
-    auto& director = engine::Director::instance();
-    moving_ = moving_ || !director.isIdle();
-    director.mainLoop(static_cast<float>(kFrame));
-    moving_ = moving_ || !director.isIdle();
+    engine::Director::instance().mainLoop(static_cast<float>(kFrame));
     ++framesRun_;
 }
 
-// Draws the frame when something moved or the picture is not the one shown.
+// Draws the frame when the picture is not the one shown.
 void FrameLoop::present() {
     engine::Director::instance().collectFrame(frame_);
-    bool changed = moving_ || !drawnOnce_ || frame_.items() != shown_.items();
-    moving_ = false;
-    if (!changed) return;
+    if (drawnOnce_ && frame_.items() == shown_.items()) return;
     draw_(frame_);
     std::swap(shown_, frame_);
     if (!drawnOnce_) engine::logPrint(engine::LogPriority::Info, "web", "first frame drawn");

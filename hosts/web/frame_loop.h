@@ -47,7 +47,6 @@ private:
     engine::DrawList frame_, shown_;
     double start_ = 0;
     long long framesRun_ = 0;
-    bool moving_ = false;
     bool drawnOnce_ = false;
     bool paused_ = false;   // by the test entry point
     bool resting_ = false;  // nothing can change until an event
