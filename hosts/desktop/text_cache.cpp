@@ -8,13 +8,15 @@
 
 namespace desktop {
 namespace {
-constexpr size_t kTextsKept = 64;  // beyond this, texts unused in a frame are dropped
+void release(RenderedText& rendered) {
+    if (rendered.texture) SDL_DestroyTexture(rendered.texture);
 }
+}  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 TextCache::~TextCache() {
-    for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.rendered.texture);
+    texts_.forEach(release);
     for (auto& [key, font] : fonts_) {
         if (font) TTF_CloseFont(font);
     }
@@ -30,11 +32,10 @@ TTF_Font* TextCache::font(const std::string& fontFile, int pixelSize) {
 }
 
 RenderedText TextCache::get(const std::string& text, const std::string& fontFile, int pixelSize) {
-    Key key{text, fontFile, pixelSize};
-    if (auto found = texts_.find(key); found != texts_.end()) {
-        found->second.lastFrame = frame_;
-        return found->second.rendered;
-    }
+    return texts_.get(text, fontFile, pixelSize, [&] { return render(text, fontFile, pixelSize); });
+}
+
+RenderedText TextCache::render(const std::string& text, const std::string& fontFile, int pixelSize) {
     RenderedText rendered;
     TTF_Font* face = font(fontFile, pixelSize);
     if (SDL_Surface* surface = face ? TTF_RenderUTF8_Blended(face, text.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr) {
@@ -43,19 +44,9 @@ RenderedText TextCache::get(const std::string& text, const std::string& fontFile
     }
     if (!rendered.texture) return {};
     SDL_SetTextureBlendMode(rendered.texture, SDL_BLENDMODE_BLEND);
-    texts_.emplace(std::move(key), Entry{rendered, frame_});
     return rendered;
 }
 
-void TextCache::endFrame() {
-    if (texts_.size() > kTextsKept) {
-        std::erase_if(texts_, [this](auto& item) {
-            if (item.second.lastFrame == frame_) return false;
-            SDL_DestroyTexture(item.second.rendered.texture);
-            return true;
-        });
-    }
-    ++frame_;
-}
+void TextCache::endFrame() { texts_.endFrame(release); }
 
 }  // namespace desktop

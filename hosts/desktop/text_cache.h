@@ -4,9 +4,10 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
-#include <tuple>
+#include <utility>
+
+#include "engine/text_texture_cache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -33,17 +34,12 @@ public:
     size_t size() const { return texts_.size(); }
 
 private:
-    using Key = std::tuple<std::string, std::string, int>;
-    struct Entry {
-        RenderedText rendered;
-        unsigned lastFrame = 0;
-    };
     TTF_Font* font(const std::string& fontFile, int pixelSize);
+    RenderedText render(const std::string& text, const std::string& fontFile, int pixelSize);
 
     SDL_Renderer* renderer_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-    std::map<Key, Entry> texts_;
-    unsigned frame_ = 1;
+    engine::TextTextureCache<RenderedText> texts_;
 };
 
 }  // namespace desktop

@@ -4,39 +4,24 @@
 
 namespace gles2 {
 namespace {
-constexpr size_t kTextsKept = 64;  // beyond this, texts unused in a frame are dropped
+void release(TextTexture& drawn) {
+    if (drawn.texture) glDeleteTextures(1, &drawn.texture);
 }
+}  // namespace
 
-TextTextures::~TextTextures() {
-    for (auto& [key, entry] : texts_) {
-        if (entry.drawn.texture) glDeleteTextures(1, &entry.drawn.texture);
-    }
-}
+TextTextures::~TextTextures() { texts_.forEach(release); }
 
 TextTexture TextTextures::get(const std::string& text, const std::string& fontFile, int pixelSize) {
-    Key key{text, fontFile, pixelSize};
-    if (auto found = texts_.find(key); found != texts_.end()) {
-        found->second.lastFrame = frame_;
-        return found->second.drawn;
-    }
-    // A text that cannot be drawn is remembered as empty, so it is not tried every frame.
-    TextTexture drawn;
-    if (rasterizer_.rasterize(text, fontFile, pixelSize, scratch_) && scratch_.width > 0 && scratch_.height > 0) {
-        drawn = {uploadTexture(scratch_.rgba.data(), scratch_.width, scratch_.height), scratch_.width, scratch_.height};
-    }
-    texts_.emplace(std::move(key), Entry{drawn, frame_});
-    return drawn;
+    return texts_.get(text, fontFile, pixelSize, [&] {
+        TextTexture drawn;
+        if (rasterizer_.rasterize(text, fontFile, pixelSize, scratch_) && scratch_.width > 0 && scratch_.height > 0) {
+            drawn = {uploadTexture(scratch_.rgba.data(), scratch_.width, scratch_.height), scratch_.width,
+                     scratch_.height};
+        }
+        return drawn;
+    });
 }
 
-void TextTextures::endFrame() {
-    if (texts_.size() > kTextsKept) {
-        std::erase_if(texts_, [this](auto& item) {
-            if (item.second.lastFrame == frame_) return false;
-            if (item.second.drawn.texture) glDeleteTextures(1, &item.second.drawn.texture);
-            return true;
-        });
-    }
-    ++frame_;
-}
+void TextTextures::endFrame() { texts_.endFrame(release); }
 
 }  // namespace gles2

@@ -6,10 +6,10 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
+
+#include "engine/text_texture_cache.h"
 
 namespace gles2 {
 
@@ -50,16 +50,9 @@ public:
     size_t size() const { return texts_.size(); }
 
 private:
-    using Key = std::tuple<std::string, std::string, int>;
-    struct Entry {
-        TextTexture drawn;
-        unsigned lastFrame = 0;
-    };
-
     TextRasterizer& rasterizer_;
-    std::map<Key, Entry> texts_;
+    engine::TextTextureCache<TextTexture> texts_;
     TextPixels scratch_;
-    unsigned frame_ = 1;
 };
 
 }  // namespace gles2
