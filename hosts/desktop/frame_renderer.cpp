@@ -131,9 +131,9 @@ void FrameRenderer::addText(const engine::DrawItem& item) {
             item.color);
 }
 
-// A fill covers the visible area (the whole view).
+// A solid rectangle: the whole view for a fade, a band of the focus ring.
 void FrameRenderer::addFill(const engine::DrawItem& item) {
-    addQuad(nullptr, SDL_BLENDMODE_BLEND, {}, Corners::box(item.size.width, item.size.height), item.color);
+    addQuad(nullptr, SDL_BLENDMODE_BLEND, item.transform, Corners::box(item.size.width, item.size.height), item.color);
 }
 
 SDL_FPoint FrameRenderer::toOutput(engine::Vec2 design) const {

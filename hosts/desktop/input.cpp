@@ -11,6 +11,21 @@ void touch(TouchPhase phase, int id, engine::Vec2 view) { engine::Director::inst
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
 
+std::optional<hostkit::FocusKey> focusKeyOf(const SDL_Keysym& key) {
+    using hostkit::FocusKey;
+    switch (key.sym) {
+        case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? FocusKey::Previous : FocusKey::Next;
+        case SDLK_UP: return FocusKey::Up;
+        case SDLK_DOWN: return FocusKey::Down;
+        case SDLK_LEFT: return FocusKey::Left;
+        case SDLK_RIGHT: return FocusKey::Right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: return FocusKey::Press;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace
 
 InputMapper::Effect InputMapper::handle(const SDL_Event& event, const WindowFit& fit, engine::Size window) {
@@ -47,6 +62,7 @@ void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const WindowF
     if (event.which == SDL_TOUCH_MOUSEID || event.button != SDL_BUTTON_LEFT) return;
     engine::Vec2 view = fit.toView({static_cast<float>(event.x), static_cast<float>(event.y)});
     if (event.type == SDL_MOUSEBUTTONDOWN) {
+        focus_.clear();
         mouseTouch_ = nextTouchId_++;
         touch(TouchPhase::Began, *mouseTouch_, view);
     } else if (mouseTouch_) {
@@ -63,6 +79,7 @@ void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& event, const WindowF
 void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window) {
     engine::Vec2 view = fit.toView({event.x * window.width, event.y * window.height});
     if (event.type == SDL_FINGERDOWN) {
+        focus_.clear();
         int id = nextTouchId_++;
         fingers_[event.fingerId] = id;
         touch(TouchPhase::Began, id, view);
@@ -80,8 +97,24 @@ void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const WindowFit& f
 }
 
 void InputMapper::onKey(const SDL_KeyboardEvent& event) {
-    if (event.repeat || !isBackKey(event.keysym.sym)) return;
-    engine::Director::instance().dispatchKey(engine::KeyCode::Back, event.type == SDL_KEYUP);
+    if (isBackKey(event.keysym.sym)) {
+        if (!event.repeat) engine::Director::instance().dispatchKey(engine::KeyCode::Back, event.type == SDL_KEYUP);
+        return;
+    }
+    // A held arrow or Tab moves on; a held Enter or Space presses once.
+    auto key = focusKeyOf(event.keysym);
+    if (key && event.type == SDL_KEYDOWN && !(event.repeat && *key == hostkit::FocusKey::Press)) onFocusKey(*key);
+}
+
+// A press is a tap at the element's centre: the touch a finger makes there.
+void InputMapper::onFocusKey(hostkit::FocusKey key) {
+    auto outcome = focus_.key(key, /*wrap=*/true);
+    if (!outcome.press) return;
+    auto& director = engine::Director::instance();
+    engine::Vec2 view = director.getOpenGLView()->designToView(*outcome.press);
+    int id = nextTouchId_++;
+    touch(TouchPhase::Began, id, view);
+    touch(TouchPhase::Ended, id, view);
 }
 
 }  // namespace desktop

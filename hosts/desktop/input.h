@@ -2,7 +2,10 @@
 // and touch fingers become touches in view pixels (back through the window's uniform
 // scaling), Escape, Backspace and a keyboard's back key become the back key (code 6),
 // minimising is going to the background and restoring is coming back; closing the
-// window ends the program.
+// window ends the program. Tab, Shift+Tab and the arrows move the focus among what
+// the scene can press (hosts/common/key_focus.h), Enter and Space press the focused
+// element: a touch that begins and ends at its centre. The mouse or a finger takes
+// the focus away.
 #pragma once
 
 #include <SDL.h>
@@ -11,6 +14,7 @@
 #include <optional>
 
 #include "engine/application.h"
+#include "hosts/common/key_focus.h"
 #include "hosts/desktop/window_fit.h"
 
 namespace desktop {
@@ -23,6 +27,8 @@ public:
     // window: the window's size in those coordinates (fingers come normalised to it).
     Effect handle(const SDL_Event& event, const WindowFit& fit, engine::Size window);
     bool inBackground() const { return lifecycle_.inBackground(); }
+    // The focus the keys move; the play loop gives it the scene's list after each frame.
+    hostkit::KeyFocus& focus() { return focus_; }
 
 private:
     Effect onWindowEvent(const SDL_WindowEvent& event);
@@ -30,11 +36,13 @@ private:
     void onMouseMotion(const SDL_MouseMotionEvent& event, const WindowFit& fit);
     void onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window);
     void onKey(const SDL_KeyboardEvent& event);
+    void onFocusKey(hostkit::FocusKey key);
 
     std::optional<int> mouseTouch_;      // the touch the held mouse button makes
     std::map<SDL_FingerID, int> fingers_;  // the touch each finger on the screen makes
     int nextTouchId_ = 1;
     engine::AppLifecycle lifecycle_;
+    hostkit::KeyFocus focus_;
 };
 
 }  // namespace desktop

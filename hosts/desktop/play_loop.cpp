@@ -3,13 +3,16 @@
 // sound device), then the frame loop in real time. A frame of 1/60 s runs each time
 // one is due; it is drawn and presented (with vertical sync) only when the picture
 // changed. When nothing on screen moves the loop rests: it blocks until an event comes
-// or the next timer is due, runs no frame meanwhile and draws nothing.
+// or the next timer is due, runs no frame meanwhile and draws nothing. After each frame
+// the keys' focus takes the scene's access list; its ring is drawn with the frame, and
+// what a screen reader would say goes to the log ("I/access: ...").
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/application.h"
 #include "engine/director.h"
@@ -17,6 +20,8 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/store.h"
+#include "hosts/common/focus_ring.h"
+#include "hosts/common/key_focus.h"
 #include "hosts/desktop/desktop.h"
 #include "hosts/desktop/frame_renderer.h"
 #include "hosts/desktop/input.h"
@@ -137,16 +142,40 @@ private:
     void runDueFrames(long long due) {
         auto& director = engine::Director::instance();
         for (; framesRun_ < due; ++framesRun_) director.mainLoop(static_cast<float>(kFrame));
-        director.collectFrame(frame_);
+        collect();
         if (!redraw_ && frame_.items() == shown_.items()) return;
         present();
+    }
+
+    // The frame as the player sees it: the scene's picture with the focus ring, if a
+    // key has put the focus somewhere. The focus follows the scene's access list.
+    void collect() {
+        auto& director = engine::Director::instance();
+        director.collectFrame(frame_);
+        director.collectAccess(access_);
+        hostkit::KeyFocus& focus = input_.focus();
+        focus.update(access_);
+        tellAccess(focus);
+        if (const engine::AccessItem* focused = focus.focused()) hostkit::addFocusRing(frame_, focused->area);
+    }
+
+    // There is no screen reader to speak to here: the log says what one would say.
+    void tellAccess(hostkit::KeyFocus& focus) {
+        for (const std::string& said : focus.takeAnnouncements()) {
+            engine::logPrint(engine::LogPriority::Info, "access", "say %s", said.c_str());
+        }
+        const engine::AccessItem* focused = focus.focused();
+        std::string spoken = focused ? hostkit::spokenText(*focused) : "";
+        if (spoken == spokenFocus_) return;
+        spokenFocus_ = spoken;
+        if (focused) engine::logPrint(engine::LogPriority::Info, "access", "focus %s", spoken.c_str());
     }
 
     // Draws and presents the collected frame; a window that was uncovered, restored or
     // resized gets the current picture at once, not a frame later.
     void present() {
+        if (exposed_) collect();
         auto& director = engine::Director::instance();
-        if (exposed_) director.collectFrame(frame_);
         renderer_.draw(frame_, *director.getOpenGLView());
         SDL_RenderPresent(window_.renderer());
         if (presented_ == 0) {
@@ -164,6 +193,8 @@ private:
     const PlayOptions& options_;
     InputMapper input_;
     engine::DrawList frame_, shown_;
+    engine::AccessList access_;
+    std::string spokenFocus_;  // what the log last said of the focused element
     double start_ = 0;
     long long framesRun_ = 0;
     int presented_ = 0;

@@ -216,9 +216,9 @@ void Renderer::addText(const engine::DrawItem& item) {
             item.color);
 }
 
-// A fill covers the visible area (the whole view).
+// A solid rectangle: the whole view for a fade, a band of the focus ring.
 void Renderer::addFill(const engine::DrawItem& item) {
-    addQuad(white_, Blend::Normal, {}, Corners::box(item.size.width, item.size.height), item.color);
+    addQuad(white_, Blend::Normal, item.transform, Corners::box(item.size.width, item.size.height), item.color);
 }
 
 // Design units to clip space, through the view's pixels and the output's. Without a
