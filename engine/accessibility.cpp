@@ -1,5 +1,8 @@
 #include "engine/accessibility.h"
 
+#include <optional>
+
+#include "engine/event.h"
 #include "engine/node.h"
 
 namespace engine {
@@ -13,10 +16,22 @@ bool overlaps(const Rect& a, const Rect& b) {
     return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
 }
 
-// `seen`: whether every ancestor is shown and not collapsed. Announcements are
-// gathered from hidden nodes too: what was said stays said.
-void collect(const Node& node, const Affine& parentToWorld, bool seen, AccessList& list) {
+// Whether the node has touch listeners and all of them are paused: what it holds
+// is deaf until they resume. A node without any leaves it to its parent.
+std::optional<bool> hearsTouches(const Node& node) {
+    std::optional<bool> hears;
+    for (const auto& listener : node.eventListeners()) {
+        if (dynamic_cast<const EventListenerTouchOneByOne*>(listener.get())) hears = hears.value_or(false) || !listener->isPaused();
+    }
+    return hears;
+}
+
+// `seen`: whether every ancestor is shown and not collapsed; `heard`: whether a touch
+// reaches the subtree. Announcements are gathered from hidden nodes too: what was
+// said stays said.
+void collect(const Node& node, const Affine& parentToWorld, bool seen, bool heard, AccessList& list) {
     for (const Announcement& said : node.announcements()) list.addAnnouncement(said);
+    heard = hearsTouches(node).value_or(heard);
     Affine toWorld;
     seen = seen && node.isVisible();
     if (seen) {
@@ -25,9 +40,10 @@ void collect(const Node& node, const Affine& parentToWorld, bool seen, AccessLis
     }
     const Accessible* what = seen && node.opacity() > 0 ? node.accessible() : nullptr;
     if (what && what->role != AccessRole::None) {
-        list.add({reinterpret_cast<std::uintptr_t>(&node), *what, transformRect(toWorld, {{0, 0}, node.contentSize()})});
+        list.add({reinterpret_cast<std::uintptr_t>(&node), *what, transformRect(toWorld, {{0, 0}, node.contentSize()}),
+                  heard});
     }
-    for (const auto& child : node.children()) collect(*child, toWorld, seen, list);
+    for (const auto& child : node.children()) collect(*child, toWorld, seen, heard, list);
 }
 
 }  // namespace
@@ -51,6 +67,6 @@ void AccessList::add(AccessItem item) {
     items_.push_back(std::move(item));
 }
 
-void collectAccessList(const Node& root, AccessList& list) { collect(root, Affine{}, true, list); }
+void collectAccessList(const Node& root, AccessList& list) { collect(root, Affine{}, true, true, list); }
 
 }  // namespace engine

@@ -9,7 +9,8 @@
 //   cell->setAccessible({.role = AccessRole::Cell, .label = "top left, X", .row = 1, .column = 1});
 //   layer->announce("X in the top left. O to move.");
 //
-// What is listed is what can be seen: a node hidden, collapsed to nothing, fully
+// What is listed is what can be seen (and what can be pressed is marked enabled while
+// its layer hears touches): a node hidden, collapsed to nothing, fully
 // transparent or wholly off the screen is left out (its children are still visited,
 // but a hidden or collapsed node hides its whole subtree). An overlay that is shown
 // (a veil over the scene, a dialog's backdrop) takes everything listed before it out
@@ -54,6 +55,9 @@ struct AccessItem {
     std::uintptr_t id = 0;  // the node's identity while the scene runs
     Accessible what;
     Rect area;  // design space: the node's box on screen
+    // Whether a touch on it is heard now: false while the touch listeners of the
+    // nearest node above it that has any (its layer) are paused.
+    bool enabled = true;
     Vec2 centre() const { return {area.origin.x + area.size.width / 2, area.origin.y + area.size.height / 2}; }
     bool operator==(const AccessItem&) const = default;
 };

@@ -9,7 +9,7 @@ namespace {
 using engine::AccessItem;
 using engine::AccessRole;
 
-bool pressable(const AccessItem& item) { return engine::isPressable(item.what.role); }
+bool pressable(const AccessItem& item) { return engine::isPressable(item.what.role) && item.enabled; }
 
 // Top to bottom (design y grows upward), then left to right.
 bool readsBefore(const AccessItem& a, const AccessItem& b) {
@@ -36,7 +36,7 @@ void KeyFocus::update(const engine::AccessList& list) {
     for (const auto& said : fresh) heard_.push_back(said.text);
     if (!fresh.empty()) lastHeard_ = fresh.back().serial;
 
-    if (const AccessItem* still = find(focused_)) {
+    if (const AccessItem* still = find(focused_); still && pressable(*still)) {
         lastCentre_ = still->centre();
         return;
     }
@@ -134,7 +134,7 @@ const AccessItem* KeyFocus::step(const AccessItem* from, int direction, bool wra
 const AccessItem* KeyFocus::neighbourCell(const AccessItem& from, int rows, int columns) const {
     int row = from.what.row + rows, column = from.what.column + columns;
     auto found = std::find_if(items_.begin(), items_.end(), [&](const AccessItem& item) {
-        return item.what.role == AccessRole::Cell && item.what.row == row && item.what.column == column;
+        return item.what.role == AccessRole::Cell && item.enabled && item.what.row == row && item.what.column == column;
     });
     return found == items_.end() ? nullptr : &*found;
 }

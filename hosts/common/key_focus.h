@@ -11,11 +11,11 @@
 //
 // Order: reading order, top to bottom, then left to right (by each element's top
 // edge, then its left edge). Tab and Shift+Tab (Next, Previous) go through every
-// pressable element in that order; on a cell of a grid the arrows move to the
+// pressable element that is enabled, in that order; on a cell of a grid the arrows move to the
 // neighbouring cell and stop at the edges; elsewhere Up and Left go back, Down and
 // Right forward. With nothing focused, Next and the forward arrows take the first
-// element, Previous and the backward ones the last. When the focused element goes
-// (a new scene, a panel over the board), the focus moves to the pressable element
+// element, Previous and the backward ones the last. When the focused element goes or
+// stops hearing touches (a new scene, a panel over the board), the focus moves to the pressable element
 // nearest to where it was, as soon as there is one; until the player presses a key
 // there is no focus at all (a player by touch sees no ring).
 #pragma once

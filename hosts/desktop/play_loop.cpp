@@ -143,8 +143,8 @@ private:
         auto& director = engine::Director::instance();
         for (; framesRun_ < due; ++framesRun_) director.mainLoop(static_cast<float>(kFrame));
         collect();
-        if (!redraw_ && frame_.items() == shown_.items()) return;
-        present();
+        if (redraw_ || frame_.items() != shown_.items()) present();
+        tellAccess(input_.focus());  // after the picture that shows it
     }
 
     // The frame as the player sees it: the scene's picture with the focus ring, if a
@@ -155,7 +155,6 @@ private:
         director.collectAccess(access_);
         hostkit::KeyFocus& focus = input_.focus();
         focus.update(access_);
-        tellAccess(focus);
         if (const engine::AccessItem* focused = focus.focused()) hostkit::addFocusRing(frame_, focused->area);
     }
 

@@ -116,6 +116,18 @@ TEST(KeyFocus, TheFocusFollowsItsElementAndMovesToTheNearestWhenItGoes) {
     focus.update(board());
     EXPECT_EQ(focusedLabel(focus), "b") << "the cell nearest the button that went";
 
+    engine::AccessList deaf;  // the panel's button while its layer hears no touches
+    for (AccessItem listed : panel.items()) {
+        listed.enabled = false;
+        deaf.add(listed);
+    }
+    focus.update(panel);
+    focus.update(deaf);
+    EXPECT_EQ(focusedLabel(focus), "-");
+    EXPECT_FALSE(focus.key(FocusKey::Next, true).handled);
+    focus.update(panel);
+    EXPECT_EQ(focusedLabel(focus), "Play again") << "back as soon as it hears touches again";
+
     focus.clear();  // back to touch
     focus.update(panel);
     EXPECT_EQ(focusedLabel(focus), "-");

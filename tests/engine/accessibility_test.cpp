@@ -73,6 +73,19 @@ TEST_F(Access, ListsWhatCanBeSeenWithItsBoxInDesignSpace) {
     EXPECT_EQ(item.centre(), Vec2(400, 500));
 }
 
+TEST_F(Access, WhatALayerHoldsIsEnabledWhileItsTouchListenersAreNotPaused) {
+    auto listener = std::make_unique<EventListenerTouchOneByOne>();
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    layer->addEventListener(std::move(listener));
+    add(*layer, "button", {100, 100});
+    auto enabled = [this] { return collected().items().at(0).enabled; };
+    EXPECT_TRUE(enabled());
+    layer->pauseEventListeners();
+    EXPECT_FALSE(enabled());
+    layer->resumeEventListeners();
+    EXPECT_TRUE(enabled());
+}
+
 TEST_F(Access, AShownOverlayLeavesOnlyWhatLiesAboveIt) {
     add(*layer, "under", {100, 100}, AccessRole::Button, 1);
     Node* veil = add(*layer, "", {384, 512}, AccessRole::Overlay, 5);
