@@ -75,6 +75,7 @@ void FrameLoop::runFrame() {
 // Draws the frame when the picture is not the one shown.
 void FrameLoop::present() {
     engine::Director::instance().collectFrame(frame_);
+    settled_();
     if (drawnOnce_ && frame_.items() == shown_.items()) return;
     draw_(frame_);
     std::swap(shown_, frame_);

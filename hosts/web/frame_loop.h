@@ -18,7 +18,8 @@ namespace web {
 class FrameLoop {
 public:
     using Draw = std::function<void(const engine::DrawList&)>;
-    explicit FrameLoop(Draw draw) : draw_(std::move(draw)) {}
+    // draw: a changed picture; settled: after every frame, drawn or not.
+    FrameLoop(Draw draw, std::function<void()> settled) : draw_(std::move(draw)), settled_(std::move(settled)) {}
 
     // Starts calling tick() on every animation frame.
     void start();
@@ -44,6 +45,7 @@ private:
     void restIfStill();
 
     Draw draw_;
+    std::function<void()> settled_;
     engine::DrawList frame_, shown_;
     double start_ = 0;
     long long framesRun_ = 0;

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <cstring>
+#include <optional>
 
 #include "engine/director.h"
 #include "hosts/web/canvas.h"
@@ -55,10 +56,34 @@ bool isBackKey(const EmscriptenKeyboardEvent& event) {
     return std::strcmp(event.key, "Escape") == 0 || std::strcmp(event.key, "Backspace") == 0;
 }
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* input) {
-    if (!isBackKey(*event)) return EM_FALSE;
-    if (!event->repeat) static_cast<Input*>(input)->backKey(type == EMSCRIPTEN_EVENT_KEYUP);
-    return EM_TRUE;
+std::optional<hostkit::FocusKey> focusKeyOf(const EmscriptenKeyboardEvent& event) {
+    using hostkit::FocusKey;
+    struct Named {
+        const char* key;
+        FocusKey focusKey;
+    };
+    static constexpr Named kKeys[] = {{"ArrowUp", FocusKey::Up},       {"ArrowDown", FocusKey::Down},
+                                      {"ArrowLeft", FocusKey::Left},   {"ArrowRight", FocusKey::Right},
+                                      {"Enter", FocusKey::Press},      {" ", FocusKey::Press}};
+    if (event.ctrlKey || event.altKey || event.metaKey) return std::nullopt;  // the browser's own shortcuts
+    if (std::strcmp(event.key, "Tab") == 0) return event.shiftKey ? FocusKey::Previous : FocusKey::Next;
+    for (const Named& named : kKeys) {
+        if (std::strcmp(event.key, named.key) == 0) return named.focusKey;
+    }
+    return std::nullopt;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
+    auto* input = static_cast<Input*>(data);
+    if (isBackKey(*event)) {
+        if (!event->repeat) input->backKey(type == EMSCRIPTEN_EVENT_KEYUP);
+        return EM_TRUE;
+    }
+    auto key = focusKeyOf(*event);
+    if (!key) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) return input->focusKey(*key, event->repeat);
+    // A button's own press comes with the release of Space: the game pressed already.
+    return *key == hostkit::FocusKey::Press && input->focus().focused() != nullptr;
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* input) {
@@ -92,6 +117,7 @@ void Input::mouse(bool down, bool up, double clientX, double clientY) {
     if (!down && !mouseTouch_) return;  // a mouse moving with no button held
     callbacks_.event();
     if (down) {
+        focus_.clear();
         mouseTouch_ = nextTouchId_++;
         director.dispatchTouch(TouchPhase::Began, *mouseTouch_, viewPoint(clientX, clientY));
     } else {
@@ -105,6 +131,7 @@ void Input::touch(int phase, long identifier, double clientX, double clientY) {
     callbacks_.event();
     engine::Vec2 view = viewPoint(clientX, clientY);
     if (phase == kBegan) {
+        focus_.clear();
         int id = nextTouchId_++;
         fingers_[identifier] = id;
         director.dispatchTouch(TouchPhase::Began, id, view);
@@ -120,6 +147,37 @@ void Input::touch(int phase, long identifier, double clientX, double clientY) {
 void Input::backKey(bool released) {
     callbacks_.event();
     engine::Director::instance().dispatchKey(engine::KeyCode::Back, released);
+}
+
+// Tab past either end is the browser's: the focus leaves the game.
+bool Input::focusKey(hostkit::FocusKey key, bool repeat) {
+    callbacks_.event();
+    if (repeat && key == hostkit::FocusKey::Press) return focus_.focused() != nullptr;  // held: one press
+    auto outcome = focus_.key(key, /*wrap=*/false);
+    if (outcome.press) tapAtDesign(*outcome.press);
+    callbacks_.focusMoved();
+    return outcome.handled;
+}
+
+void Input::focusedByPage(std::uintptr_t id) {
+    focus_.focus(id);
+    callbacks_.focusMoved();
+}
+
+void Input::pressedByPage(std::uintptr_t id) {
+    callbacks_.event();
+    focus_.focus(id);
+    if (auto outcome = focus_.key(hostkit::FocusKey::Press, false); outcome.press) tapAtDesign(*outcome.press);
+    callbacks_.focusMoved();
+}
+
+// A press is a tap at the element's centre: the touch a finger makes there.
+void Input::tapAtDesign(engine::Vec2 design) {
+    auto& director = engine::Director::instance();
+    engine::Vec2 view = director.getOpenGLView()->designToView(design);
+    int id = nextTouchId_++;
+    director.dispatchTouch(TouchPhase::Began, id, view);
+    director.dispatchTouch(TouchPhase::Ended, id, view);
 }
 
 void Input::visibility(bool hidden) {
