@@ -117,7 +117,7 @@ void Input::mouse(bool down, bool up, double clientX, double clientY) {
     if (!down && !mouseTouch_) return;  // a mouse moving with no button held
     callbacks_.event();
     if (down) {
-        focus_.clear();
+        leaveKeys();
         mouseTouch_ = nextTouchId_++;
         director.dispatchTouch(TouchPhase::Began, *mouseTouch_, viewPoint(clientX, clientY));
     } else {
@@ -131,7 +131,7 @@ void Input::touch(int phase, long identifier, double clientX, double clientY) {
     callbacks_.event();
     engine::Vec2 view = viewPoint(clientX, clientY);
     if (phase == kBegan) {
-        focus_.clear();
+        leaveKeys();
         int id = nextTouchId_++;
         fingers_[identifier] = id;
         director.dispatchTouch(TouchPhase::Began, id, view);
@@ -147,6 +147,13 @@ void Input::touch(int phase, long identifier, double clientX, double clientY) {
 void Input::backKey(bool released) {
     callbacks_.event();
     engine::Director::instance().dispatchKey(engine::KeyCode::Back, released);
+}
+
+// The player went back to the mouse or to touch: the ring goes at once.
+void Input::leaveKeys() {
+    bool shown = focus_.focused() != nullptr;
+    focus_.clear();
+    if (shown) callbacks_.focusMoved();
 }
 
 // Tab past either end is the browser's: the focus leaves the game.

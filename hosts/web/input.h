@@ -54,6 +54,7 @@ public:
 private:
     engine::Vec2 viewPoint(double clientX, double clientY) const;
     void tapAtDesign(engine::Vec2 design);
+    void leaveKeys();
 
     const Canvas& canvas_;
     Callbacks callbacks_;

@@ -44,8 +44,14 @@ logged 'first frame presented'
 give_up=$(( $(date +%s) + 60 ))
 until [ "$(focused)" = "Two players, button" ]; do
   [ "$(date +%s)" -lt "$give_up" ] || { echo "Two players never had the focus"; exit 1; }
+  moves=$(grep -c 'I/access: focus ' "$log" || true)
   key Tab
-  sleep 0.3
+  # The move it made, once the frame that shows it is presented (none while nothing
+  # can take the focus yet).
+  for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
+    [ "$(grep -c 'I/access: focus ' "$log" || true)" -gt "$moves" ] && break
+    sleep 0.05
+  done
 done
 press Return "focus bottom centre, empty, cell"   # the board: the cell nearest the button
 press Left "focus bottom left, empty, cell"
