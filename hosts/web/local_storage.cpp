@@ -73,7 +73,7 @@ std::string copyValue(int length) {
 
 class LocalStorage final : public engine::StoreMedium {
 public:
-    ReadStatus read(std::string& bytes) override {
+    ReadStatus read(std::string& bytes, std::string&) override {
         int length = storage_length(kStoreKey);
         if (length == -1) return ReadStatus::Absent;
         if (length < 0) {
@@ -85,7 +85,7 @@ public:
         return ReadStatus::Ok;
     }
 
-    bool writeDurably(const std::string& bytes) override {
+    bool writeDurably(const std::string& bytes, std::string&) override {
         if (storage_write(kStoreKey, bytes.c_str())) {
             reported_ = false;
             return true;
@@ -94,7 +94,7 @@ public:
         return false;
     }
 
-    std::string setAside() override {
+    std::string setAside(std::string&) override {
         std::string base = std::string(kStoreKey) + ".damaged";
         int length = storage_move_aside(kStoreKey, base.c_str());
         return length > 0 ? copyValue(length) : std::string();
