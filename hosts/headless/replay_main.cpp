@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kBadUsage = 2;
 
-int usage() {
+int usage(const char* problem = nullptr) {
+    if (problem) std::fprintf(stderr, "noughts: %s\n", problem);
     std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR]\n");
     return kBadUsage;
 }
@@ -65,6 +66,7 @@ int replayMain(int argc, char** argv) {
         if (i + 1 >= argc) return usage();
         if (option == "--store") {
             storeFile = argv[++i];
+            if (storeFile.empty()) return usage("--store takes a file");
         } else if (option == "--java-classpath") {
             classPath = argv[++i];
         } else {

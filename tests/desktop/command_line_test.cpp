@@ -1,10 +1,14 @@
-// The noughts program's command line: --help succeeds on standard output, and every
-// wrong option ends with status 2 and a line that says what is wrong.
+// The noughts program's command line: --help succeeds on standard output, every
+// wrong option ends with status 2 and a line that says what is wrong, and a game that
+// could not save its counters ends with status 1.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "test_paths.h"
@@ -17,8 +21,8 @@ struct Outcome {
     std::string out;  // standard output, or standard error when asked for
 };
 
-Outcome run(const std::string& arguments, bool errors) {
-    std::string command = std::string("SDL_VIDEODRIVER=none ") + kNoughtsProgram + " " + arguments +
+Outcome run(const std::string& arguments, bool errors, const std::string& environment = "SDL_VIDEODRIVER=none") {
+    std::string command = environment + " " + kNoughtsProgram + " " + arguments +
                           (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
@@ -50,6 +54,10 @@ TEST(CommandLineTest, WrongOptionsSayWhatIsWrong) {
         {"--screen 600 8O0", "(got 600 8O0)"},
         {"--screen 600 99999", "(got 600 99999)"},
         {"--store", "noughts: --store takes a file"},
+        {"--store ''", "noughts: --store takes a file"},
+        {"replay any.replay --store ''", "noughts: --store takes a file"},
+        {"replay any.replay --window --store ''", "noughts: --store takes a file"},
+        {"shot any.replay out.png --store ''", "noughts: --store takes a file"},
         {"--frames 0", "noughts: --frames takes a whole number of at least 1"},
         {"--colour red", "noughts: unknown option --colour"},
         {"fly", "noughts: unknown command fly"},
@@ -62,6 +70,24 @@ TEST(CommandLineTest, WrongOptionsSayWhatIsWrong) {
         EXPECT_EQ(wrong.status, 2);
         EXPECT_NE(wrong.out.find(c.says), std::string::npos) << wrong.out;
     }
+}
+
+// The counters cannot be written (the store's folder is a file): playing says so with
+// the path and the reason, and at exit that this session's counters were not saved,
+// and fails.
+TEST(CommandLineTest, PlayThatCannotSaveItsCountersSaysSoAndFails) {
+    const std::string dir = testing::TempDir() + "command_line_test_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/file") << "a file where the store's folder should be";
+    const std::string store = dir + "/file/store.txt";
+    Outcome played = run("--frames 3 --store " + store, true, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(played.status, 1);
+    EXPECT_NE(played.out.find("store " + store + " could not be written (creating a new file beside it: Not a directory)"
+                              ": this session's counters were not saved"),
+              std::string::npos)
+        << played.out;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
