@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/store.h"
 #include "hosts/headless/replay.h"
 
 #ifdef NOUGHTS_HAVE_JVM
@@ -97,12 +98,13 @@ int replayMain(int argc, char** argv) {
         return 1;
     }
     for (; more; more = reader.next(command)) runCommand(command, host);
+    bool saved = engine::store().close();  // says so in the trace when the counters could not be saved
     std::fflush(stdout);
     if (!reader.error().empty()) {
         std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), reader.error().c_str());
         return kBadUsage;
     }
-    return 0;
+    return saved ? 0 : 1;
 }
 
 }  // namespace headless

@@ -72,21 +72,25 @@ TEST(CommandLineTest, WrongOptionsSayWhatIsWrong) {
     }
 }
 
-// The counters cannot be written (the store's folder is a file): playing says so with
-// the path and the reason, and at exit that this session's counters were not saved,
-// and fails.
-TEST(CommandLineTest, PlayThatCannotSaveItsCountersSaysSoAndFails) {
+// The counters cannot be written (the store's folder is a file): playing, and a replay
+// on that store, say so with the path and the reason, and at exit that this session's
+// counters were not saved, and fail.
+TEST(CommandLineTest, AGameThatCannotSaveItsCountersSaysSoAndFails) {
     const std::string dir = testing::TempDir() + "command_line_test_" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/file") << "a file where the store's folder should be";
     const std::string store = dir + "/file/store.txt";
+    const std::string says = "store " + store + " could not be written (creating a new file beside it: Not a directory)"
+                             ": this session's counters were not saved";
     Outcome played = run("--frames 3 --store " + store, true, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(played.status, 1);
-    EXPECT_NE(played.out.find("store " + store + " could not be written (creating a new file beside it: Not a directory)"
-                              ": this session's counters were not saved"),
-              std::string::npos)
-        << played.out;
+    EXPECT_NE(played.out.find(says), std::string::npos) << played.out;
+    // The replay tool's trace says it too.
+    std::ofstream(dir + "/wait.replay") << "wait 0.5\n";
+    Outcome replayed = run("replay " + dir + "/wait.replay --store " + store, false);
+    EXPECT_EQ(replayed.status, 1);
+    EXPECT_NE(replayed.out.find(says), std::string::npos) << replayed.out;
     std::filesystem::remove_all(dir);
 }
 
