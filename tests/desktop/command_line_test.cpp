@@ -3,10 +3,12 @@
 // could not save its counters ends with status 1.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,6 +93,30 @@ TEST(CommandLineTest, AGameThatCannotSaveItsCountersSaysSoAndFails) {
     Outcome replayed = run("replay " + dir + "/wait.replay --store " + store, false);
     EXPECT_EQ(replayed.status, 1);
     EXPECT_NE(replayed.out.find(says), std::string::npos) << replayed.out;
+    std::filesystem::remove_all(dir);
+}
+
+// A user with no home folder (HOME unset, none in the user database): one message, and
+// the game plays with its counters in memory, never in a store under the current folder.
+TEST(CommandLineTest, PlayWithoutAHomeFolderKeepsTheCountersInMemory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play as a user the database does not know";
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not installed";
+    uid_t unknown = 4000000;
+    while (::getpwuid(unknown)) ++unknown;
+    const std::string dir = testing::TempDir() + "command_line_home_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::all);
+    const std::string id = std::to_string(unknown);
+    Outcome played = run("--frames 2", true,
+                         "cd " + dir + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy setpriv --reuid=" + id +
+                             " --regid=" + id + " --clear-groups env -u HOME -u XDG_DATA_HOME");
+    EXPECT_EQ(played.status, 0) << played.out;
+    EXPECT_NE(played.out.find("store: no home folder (HOME is unset or not absolute, and the user database has none); "
+                              "counters kept in memory only"),
+              std::string::npos)
+        << played.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
     std::filesystem::remove_all(dir);
 }
 
