@@ -78,7 +78,11 @@ EM_JS(void, access_item, (double id, int role, const char* label, int on, int en
     }
     const name = UTF8ToString(label);
     if (kind === "text") {
-        if (element.textContent !== name) element.textContent = name;
+        if (element.textContent !== name) {
+            const words = document.createElement("span");
+            words.textContent = name;
+            element.replaceChildren(words);
+        }
     } else {
         element.setAttribute("aria-label", name);
         if (role === 3) {

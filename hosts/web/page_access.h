@@ -9,7 +9,7 @@
 //
 // Elements: <div id="access"> after the canvas, children in reading order:
 // <button> (a cell too; a switch has role "switch" and aria-checked), and <div
-// class="text"> for text; aria-disabled on what cannot be pressed now. The live
+// class="text"> holding a <span> of text; aria-disabled on what cannot be pressed now. The live
 // region is <div id="access-live" role="status">.
 #pragma once
 
