@@ -47,7 +47,11 @@ EM_JS(void, access_install, (Input* input), {
         layer.style.width = box.width + "px";
         layer.style.height = box.height + "px";
     };
-    window.addEventListener("resize", () => requestAnimationFrame(state.place));
+    // Read before a frame is drawn, when the page is laid out anyway: never in the
+    // middle of a game frame, which would force a layout there.
+    const placeSoon = () => requestAnimationFrame(state.place);
+    window.addEventListener("resize", placeSoon);
+    placeSoon();
 });
 
 EM_JS(void, access_begin, (), {
@@ -93,10 +97,14 @@ EM_JS(void, access_item, (double id, int role, const char* label, int on, int en
         if (enabled) element.removeAttribute("aria-disabled");
         else element.setAttribute("aria-disabled", "true");
     }
-    element.style.left = left * 100 + "%";
-    element.style.top = top * 100 + "%";
-    element.style.width = width * 100 + "%";
-    element.style.height = height * 100 + "%";
+    const box = [left, top, width, height].join(" ");
+    if (element.dataset.box !== box) {
+        element.dataset.box = box;
+        element.style.left = left * 100 + "%";
+        element.style.top = top * 100 + "%";
+        element.style.width = width * 100 + "%";
+        element.style.height = height * 100 + "%";
+    }
     const at = state.layer.children[state.index];
     if (at !== element) state.layer.insertBefore(element, at || null);
     state.index += 1;
@@ -114,7 +122,6 @@ EM_JS(void, access_end, (double focusId), {
         state.byId.get(id).remove();
         state.byId.delete(id);
     }
-    state.place();
     const wanted = focusId ? state.byId.get(focusId) : null;
     const active = document.activeElement;
     if (wanted && active !== wanted) wanted.focus({preventScroll: true});
