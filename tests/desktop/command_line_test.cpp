@@ -17,8 +17,8 @@ struct Outcome {
     std::string out;  // standard output, or standard error when asked for
 };
 
-Outcome run(const std::string& arguments, bool errors) {
-    std::string command = std::string("SDL_VIDEODRIVER=none ") + kNoughtsProgram + " " + arguments +
+Outcome run(const std::string& arguments, bool errors, const char* videoDriver = "none") {
+    std::string command = std::string("SDL_VIDEODRIVER=") + videoDriver + " " + kNoughtsProgram + " " + arguments +
                           (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
@@ -61,6 +61,19 @@ TEST(CommandLineTest, WrongOptionsSayWhatIsWrong) {
         Outcome wrong = run(c.arguments, true);
         EXPECT_EQ(wrong.status, 2);
         EXPECT_NE(wrong.out.find(c.says), std::string::npos) << wrong.out;
+    }
+}
+
+// A video driver that fails is named with SDL's own reason, whether a display exists or not.
+TEST(CommandLineTest, AFailingVideoDriverIsNamedWithSdlsReason) {
+    for (const char* arguments : {"", "replay " NOUGHTS_DESKTOP_TEST_DIR "/stacked_clicks.replay --window"}) {
+        SCOPED_TRACE(arguments);
+        Outcome failed = run(arguments, true, "bogus");
+        EXPECT_EQ(failed.status, 1);
+        const std::string says = "noughts: the video driver \"bogus\" (SDL_VIDEODRIVER) failed: ";
+        EXPECT_EQ(failed.out.rfind(says, 0), 0u) << failed.out;
+        EXPECT_GT(failed.out.size(), says.size() + 1) << "SDL's reason is missing";
+        EXPECT_EQ(failed.out.find("there is no display"), std::string::npos) << failed.out;
     }
 }
 
