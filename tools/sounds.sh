@@ -9,8 +9,8 @@ SOX=(sox -R -V2)
 
 # Peak levels in dBFS. The music and the two loudest effects can start together
 # (a mark's click, the win's fanfare and the panel's shimmer at a round's end); their
-# peaks sum to about -1.1 dBFS, so no timing of them clips the mix, and the margin
-# covers the mp3 decoder's overshoot.
+# peaks sum to about -0.8 dBFS once encoded (0.91 of full scale), so no timing of
+# them clips the mix.
 EFFECT_PEAK=-10
 SOFT_EFFECT_PEAK=$((EFFECT_PEAK - 4))
 MUSIC_PEAK=-12
