@@ -47,6 +47,8 @@ namespace desktop_test {
 namespace {
 
 const engine::Vec2 kCell1{184, 312};  // design units
+constexpr double kCpuDelay = 0.5;       // the CPU answers this long after a move
+constexpr double kTimerMargin = 1e-6;   // a timer runs in the frame that reaches its time within this
 
 // A touch of a design point, as the window's finger events (in shares of the window).
 void pushTap(engine::Vec2 design) {
@@ -91,7 +93,7 @@ public:
             touchTime_ = director.time();
             pushTap(kCell1);
             step_ = Step::PlayerTouched;
-        } else if (step_ == Step::PlayerTouched && director.time() >= touchTime_ + 0.5) {
+        } else if (step_ == Step::PlayerTouched && director.time() >= touchTime_ + kCpuDelay - kTimerMargin) {
             drawsLeft_ = draws_.size();
             pushQuit();
             step_ = Step::Done;
@@ -137,7 +139,7 @@ TEST(PlayLoopSound, ATouchAfterTheCpusMarkIsHeardAndStackedClicksPlayOnce) {
     // The touch was handled before another frame ran, at the virtual time of the last one
     // (the CPU's, unless the loop ran frames in a batch), as a touch during a rest is.
     EXPECT_EQ(driver.onBoard(1).virtualTime, driver.touchTime_);
-    EXPECT_GE(driver.onBoard(2).virtualTime, driver.touchTime_ + 0.5 - 1e-6);
+    EXPECT_GE(driver.onBoard(2).virtualTime, driver.touchTime_ + kCpuDelay - kTimerMargin);
 }
 
 }  // namespace
