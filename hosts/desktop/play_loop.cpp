@@ -230,7 +230,7 @@ int play(const PlayOptions& options) {
     auto decoder = std::make_unique<PictureDecoder>(NOUGHTS_RESOURCE_DIR, PictureDecoder::workersForThisMachine());
     std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle) : nullptr;
     if (!window) {
-        explainNoDisplay();
+        explainNoWindow(SDL_GetError());
         return 1;
     }
     installPlatform(options);
