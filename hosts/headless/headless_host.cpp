@@ -24,8 +24,6 @@
 namespace headless {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
 std::string format(const char* fmt, auto... args) {
     char small[256];
     int length = std::snprintf(small, sizeof small, fmt, args...);
@@ -155,17 +153,19 @@ std::string HeadlessHost::number(double value, int decimals) const {
     return options_.exactNumbers ? format("%a", value) : format("%.*f", decimals, value);
 }
 
+// One step of the director's frame interval.
 void HeadlessHost::frame() {
-    virtualTime_ += kFrame;
     auto& director = engine::Director::instance();
+    const double step = director.animationInterval();
+    virtualTime_ += step;
     // In the background (or with the frame loop stopped) virtual time passes, but no frame runs.
     if (inBackground() || !director.isAnimating()) return;
-    director.mainLoop(static_cast<float>(kFrame));
+    director.mainLoop(static_cast<float>(step));
     if (options_.afterFrame) options_.afterFrame();
 }
 
 void HeadlessHost::advance(double seconds) {
-    auto frames = std::llround(seconds / kFrame);
+    auto frames = std::llround(seconds / engine::Director::instance().animationInterval());
     for (long long i = 0; i < frames; ++i) frame();
 }
 
