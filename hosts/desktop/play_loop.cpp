@@ -107,8 +107,8 @@ private:
     bool uploading_ = true;  // pictures are still decoded in the background
 };
 
-// The counters changed since the last flush are kept too.
-void uninstallPlatform() {
+// Keeps the counters changed since the last flush too.
+void saveAndUninstall() {
     engine::store().flush();
     engine::uninstallPlatform();
 }
@@ -130,7 +130,7 @@ int play(const PlayOptions& options) {
     if (!window) {
         explainNoDisplay();
         decoder.reset();
-        uninstallPlatform();
+        saveAndUninstall();
         return 1;
     }
     int status = 0;
@@ -144,7 +144,7 @@ int play(const PlayOptions& options) {
             status = 1;
         }
     }
-    uninstallPlatform();
+    saveAndUninstall();
     return status;
 }
 
