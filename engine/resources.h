@@ -11,6 +11,8 @@
 
 namespace engine {
 
+// read() and list() may be called from several threads at once: a host may decode
+// pictures in the background while the game runs.
 class AssetReader {
 public:
     virtual ~AssetReader() = default;
