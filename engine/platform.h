@@ -7,7 +7,8 @@
 //   uninstallPlatform all run on one thread, the host's main (GL) thread. Input that
 //   arrives on another thread (a phone's UI thread) is queued and handed over there,
 //   between frames. Nothing in the engine locks; only the store writes on a thread of
-//   its own, behind its own interface.
+//   its own, behind its own interface, and a host may decode pictures on threads of its
+//   own, through the asset reader (which allows that).
 // - Fixed steps. Every frame is Director::mainLoop(interval), interval being the
 //   director's animationInterval() (which the application sets at start), never the
 //   measured time between frames. Real time only decides how many such steps are due;
