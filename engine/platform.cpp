@@ -8,21 +8,20 @@ void installPlatform(Platform platform) {
     setLogSink(std::move(platform.log));
     setRandomSource(std::move(platform.random));
     setAssetReader(std::move(platform.assets));
-    auto medium = std::move(platform.storeMedium);
-    setStore(platform.makeStore ? platform.makeStore(std::move(medium))
-                                : std::make_unique<KeyValueStore>(std::move(medium)));
+    setStore(platform.openStore ? platform.openStore() : nullptr);
     setAudioPlayer(platform.openAudio ? platform.openAudio() : nullptr);
     GLView::setDefaultFrameSize(platform.screen);
 }
 
-void uninstallPlatform() {
+bool uninstallPlatform() {
     Director::instance().reset();
-    store().waitUntilWritten();
+    bool saved = store().close();
     setAudioPlayer(nullptr);
     setStore(nullptr);
     setAssetReader(nullptr);
     setRandomSource(nullptr);
     setLogSink(nullptr);
+    return saved;
 }
 
 }  // namespace engine

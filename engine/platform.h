@@ -55,11 +55,11 @@ struct Platform {
     RandomSource random;
     // The game's files by name; null: none can be read.
     std::unique_ptr<AssetReader> assets;
-    // Where the counters persist; null: they live in memory only.
-    std::unique_ptr<StoreMedium> storeMedium;
-    // Makes the store on the medium, for a host that watches what the game stores;
-    // empty: a plain KeyValueStore.
-    std::function<std::unique_ptr<KeyValueStore>(std::unique_ptr<StoreMedium>)> makeStore;
+    // Opens the store on the host's medium, where the counters persist:
+    // std::make_unique<KeyValueStore>(medium), or a store of the host's own kind that
+    // watches what the game stores. Called once the log is installed, so that a damaged
+    // or unusable medium is reported. Empty: the counters live in memory only.
+    std::function<std::unique_ptr<KeyValueStore>()> openStore;
     // Opens the audio player; called once the log is installed, so that a missing sound
     // device can be reported. Empty, or a null player: every request is dropped.
     std::function<std::unique_ptr<AudioPlayer>()> openAudio;
@@ -71,10 +71,11 @@ struct Platform {
 // report as they open), the store read from its medium, the audio opened last.
 void installPlatform(Platform platform);
 
-// Undoes installPlatform in the reverse order: ends every scene, waits for the last
-// flushed counters to reach the medium (changes never flushed are dropped: flush
-// first to keep them), closes the audio, then drops the store, the assets, the
-// random source and, last, the log.
-void uninstallPlatform();
+// Undoes installPlatform in the reverse order: ends every scene, closes the store
+// once the last flushed counters are on the medium (changes never flushed are
+// dropped: flush first to keep them), closes the audio, then drops the assets, the
+// random source and, last, the log. False when the last write of the counters
+// failed: the store has said so in the log.
+bool uninstallPlatform();
 
 }  // namespace engine

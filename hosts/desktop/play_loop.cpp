@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <optional>
+#include <string>
 
 #include "engine/application.h"
 #include "engine/director.h"
@@ -31,12 +35,24 @@ namespace {
 constexpr double kUploadSeconds = 0.003;  // of picture uploads between two frames, while any are left
 constexpr const char* kTitle = "Noughts & Crosses";
 
+// The store's file: the one asked for, else the per-user one; none (the counters in
+// memory) when there is no home folder to keep it in.
+std::unique_ptr<engine::StoreMedium> openStore(const PlayOptions& options) {
+    std::optional<std::string> path =
+        options.storeFile.empty() ? posix::defaultStorePath() : std::optional(options.storeFile);
+    if (path) return posix::openFileStore(*path);
+    engine::logPrint(engine::LogPriority::Error, engine::kEngineLogTag,
+                     "store: no home folder (HOME is unset or not absolute, and the user database has none); "
+                     "counters kept in memory only");
+    return nullptr;
+}
+
 engine::Platform platformFor(const PlayOptions& options) {
     engine::Platform platform;
     platform.log = logToStandardError;
     platform.random = posix::systemRandom;
     platform.assets = posix::openAssetFolder(NOUGHTS_RESOURCE_DIR);
-    platform.storeMedium = posix::openFileStore(options.storeFile.empty() ? posix::defaultStorePath() : options.storeFile);
+    platform.openStore = [&options] { return std::make_unique<engine::KeyValueStore>(openStore(options)); };
     // Identical effects asked for in one frame play once: stacked copies would clip.
     platform.openAudio = [] { return std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()); };
     platform.screen = options.screen;
@@ -107,10 +123,11 @@ private:
     bool uploading_ = true;  // pictures are still decoded in the background
 };
 
-// Keeps the counters changed since the last flush too.
-void saveAndUninstall() {
+// Keeps the counters changed since the last flush too. False when this session's
+// counters could not be saved (the store says so).
+bool saveAndUninstall() {
     engine::store().flush();
-    engine::uninstallPlatform();
+    return engine::uninstallPlatform();
 }
 
 }  // namespace
@@ -144,7 +161,7 @@ int play(const PlayOptions& options) {
             status = 1;
         }
     }
-    saveAndUninstall();
+    if (!saveAndUninstall()) status = 1;
     return status;
 }
 

@@ -112,8 +112,8 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
         return value;
     };
     platform.assets = posix::openAssetFolder(options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot);
-    platform.storeMedium = options_.storeFile.empty() ? nullptr : posix::openFileStore(options_.storeFile);
-    platform.makeStore = [this](std::unique_ptr<engine::StoreMedium> medium) {
+    platform.openStore = [this] {
+        auto medium = options_.storeFile.empty() ? nullptr : posix::openFileStore(options_.storeFile);
         return std::make_unique<TracingStore>(*this, std::move(medium));
     };
     platform.openAudio = [this] { return std::make_unique<TracingAudio>(*this, options_.audioOut); };

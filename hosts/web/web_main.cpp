@@ -98,7 +98,7 @@ engine::Platform platform(WebAudio*& audio, engine::Size screen) {
     platform.log = logToConsole;
     platform.random = posix::systemRandom;
     platform.assets = posix::openAssetFolder(kResources);
-    platform.storeMedium = openLocalStorage();
+    platform.openStore = [] { return std::make_unique<engine::KeyValueStore>(openLocalStorage()); };
     platform.openAudio = [&audio] {
         auto player = std::make_unique<WebAudio>(kAnalyser);
         audio = player.get();

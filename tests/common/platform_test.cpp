@@ -25,18 +25,21 @@ struct FakeAssets final : engine::AssetReader {
     std::vector<std::string> list(std::string_view) const override { return {"a.png"}; }
 };
 
+// Holds damaged bytes; writes succeed or fail as told.
 struct FakeMedium final : engine::StoreMedium {
     Events& events;
-    explicit FakeMedium(Events& e) : events(e) {}
-    ReadStatus read(std::string& bytes) override {
+    bool writes = true;
+    FakeMedium(Events& e, bool w) : events(e), writes(w) {}
+    ReadStatus read(std::string& bytes, std::string&) override {
         bytes = "broken";
         return ReadStatus::Ok;
     }
-    bool writeDurably(const std::string&) override {
+    bool writeDurably(const std::string&, std::string& reason) override {
         events.list.push_back("store written");
-        return true;
+        reason = "disk full";
+        return writes;
     }
-    std::string setAside() override { return "aside"; }
+    std::string setAside(std::string&) override { return "aside"; }
 };
 
 struct FakeAudio final : engine::AudioPlayer {
@@ -59,7 +62,7 @@ TEST(Platform, InstallsEveryPartInOneCallAndUninstallUndoesItInOrder) {
     };
     platform.random = [] { return 42u; };
     platform.assets = std::make_unique<FakeAssets>(events);
-    platform.storeMedium = std::make_unique<FakeMedium>(events);
+    platform.openStore = [&] { return std::make_unique<engine::KeyValueStore>(std::make_unique<FakeMedium>(events, true)); };
     platform.openAudio = [&] {
         events.list.push_back("audio opened");
         return std::make_unique<FakeAudio>(events);
@@ -84,11 +87,27 @@ TEST(Platform, InstallsEveryPartInOneCallAndUninstallUndoesItInOrder) {
     engine::store().flush();
 
     events.list.clear();
-    engine::uninstallPlatform();
+    EXPECT_TRUE(engine::uninstallPlatform());
     EXPECT_EQ(events.list, (std::vector<std::string>{"audio closed", "assets closed"}));
     EXPECT_EQ(engine::random32(), 0u);
     EXPECT_FALSE(engine::readResource("a.png", bytes));
     EXPECT_EQ(engine::store().getIntegerForKey("K"), 0);  // back to a store in memory
+}
+
+TEST(Platform, UninstallSaysWhenTheLastCountersWereNotSaved) {
+    Events events;
+    engine::Platform platform;
+    platform.log = [&](engine::LogPriority, std::string_view, std::string_view message) {
+        events.list.push_back(std::string(message));
+    };
+    platform.openStore = [&] { return std::make_unique<engine::KeyValueStore>(std::make_unique<FakeMedium>(events, false)); };
+    engine::installPlatform(std::move(platform));
+    engine::store().setIntegerForKey("K", 1);
+    engine::store().flush();
+    events.list.clear();
+    EXPECT_FALSE(engine::uninstallPlatform());
+    ASSERT_EQ(events.list.size(), 1u);  // said in the host's log, before the log went
+    EXPECT_NE(events.list[0].find("not saved"), std::string::npos) << events.list[0];
 }
 
 TEST(AssetFolder, ReadsAndListsPlainFileNamesOnly) {
