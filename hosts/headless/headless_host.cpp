@@ -111,7 +111,8 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
         randomQueue_.pop_front();
         return value;
     };
-    platform.assets = posix::openAssetFolder(options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot);
+    std::string root = options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot;
+    platform.assets = posix::openAssetFolder(std::move(root));
     platform.openStore = [this] {
         auto medium = options_.storeFile.empty() ? nullptr : posix::openFileStore(options_.storeFile);
         return std::make_unique<TracingStore>(*this, std::move(medium));

@@ -4,8 +4,9 @@
 // Start: main() installs the platform (the console log, the packed resources, the
 // store in localStorage, Web Audio), makes the WebGL context and the renderer, starts
 // decoding every sound and loading every font, and decodes every picture; when those
-// are done the page calls web_start(), which starts the game and its frame loop. The test entry points (web_pause, web_step, web_resume) are reached
-// through window.noughts.
+// are done the page calls web_start(), which starts the game and its frame loop. The
+// test entry points (web_pause, web_step, web_resume) are reached through
+// window.noughts.
 #include <emscripten.h>
 
 #include <memory>
