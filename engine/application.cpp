@@ -1,5 +1,6 @@
 #include "engine/application.h"
 
+#include "engine/director.h"
 #include "engine/store.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ Application* Application::getInstance() { return current; }
 void AppLifecycle::enterBackground() {
     if (background_) return;
     background_ = true;
+    Director::instance().beginWork();
     if (current) current->applicationDidEnterBackground();
     store().waitUntilWritten();  // the platform may end a program in the background
 }
@@ -26,6 +28,7 @@ void AppLifecycle::enterBackground() {
 void AppLifecycle::enterForeground() {
     if (!background_) return;
     background_ = false;
+    Director::instance().beginWork();
     if (current) current->applicationWillEnterForeground();
 }
 
@@ -40,6 +43,7 @@ bool prepareApplication(JNIEnv_* env) {
 bool startApplication(JNIEnv_* env) {
     if (!attributesAsked && !prepareApplication(env)) return false;
     attributesAsked = false;
+    Director::instance().beginWork();
     return current->applicationDidFinishLaunching();
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
@@ -103,6 +104,16 @@ void explainNoDisplay() {
                  "    build/noughts shot SCRIPT OUT.png\n"
                  "To run a replay script and read its trace:\n"
                  "    build/noughts replay SCRIPT\n");
+}
+
+void explainNoWindow(const char* reason) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver) {
+        explainNoDisplay();
+        return;
+    }
+    std::fprintf(stderr, "noughts: the video driver \"%s\" (SDL_VIDEODRIVER) failed: %s\n", driver,
+                 reason && *reason ? reason : "SDL gave no reason");
 }
 
 int main(int argc, char** argv) {

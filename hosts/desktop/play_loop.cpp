@@ -47,11 +47,11 @@ std::unique_ptr<engine::StoreMedium> openStore(const PlayOptions& options) {
     return nullptr;
 }
 
-engine::Platform platformFor(const PlayOptions& options) {
+engine::Platform platformFor(const PlayOptions& options, std::unique_ptr<engine::AssetReader> assets) {
     engine::Platform platform;
     platform.log = logToStandardError;
     platform.random = posix::systemRandom;
-    platform.assets = posix::openAssetFolder(NOUGHTS_RESOURCE_DIR);
+    platform.assets = std::move(assets);
     platform.openStore = [&options] { return std::make_unique<engine::KeyValueStore>(openStore(options)); };
     // Identical effects asked for in one frame play once: stacked copies would clip.
     platform.openAudio = [] { return std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()); };
@@ -138,18 +138,19 @@ int play(const PlayOptions& options) {
         return 1;
     }
     SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    engine::installPlatform(platformFor(options));
     // The pictures decode while the window and its renderer are made and the first
-    // scene is built; the first frame waits only for the ones it shows.
-    auto decoder = std::make_unique<PictureDecoder>(engine::assets(), PictureDecoder::workersForThisMachine());
-    engine::prepareApplication();
+    // scene is built; the first frame waits only for the ones it shows. The reader
+    // they come through is the one the platform installs.
+    std::unique_ptr<engine::AssetReader> assets = posix::openAssetFolder(NOUGHTS_RESOURCE_DIR);
+    auto decoder = std::make_unique<PictureDecoder>(*assets, PictureDecoder::workersForThisMachine());
+    // The platform comes once the window is there: what stops a game without one is
+    // all a player is told.
     std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle) : nullptr;
     if (!window) {
-        explainNoDisplay();
-        decoder.reset();
-        saveAndUninstall();
+        explainNoWindow(SDL_GetError());
         return 1;
     }
+    engine::installPlatform(platformFor(options, std::move(assets)));
     int status = 0;
     {
         FrameRenderer renderer(window->renderer());
