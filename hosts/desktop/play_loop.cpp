@@ -11,8 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <optional>
-#include <string>
 
 #include "engine/application.h"
 #include "engine/director.h"
@@ -53,7 +51,7 @@ engine::Platform platformFor(const PlayOptions& options, std::unique_ptr<engine:
     platform.random = posix::systemRandom;
     platform.assets = std::move(assets);
     platform.openStore = [&options] { return std::make_unique<engine::KeyValueStore>(openStore(options)); };
-    // Identical effects asked for in one frame play once: stacked copies would clip.
+    // Identical effects asked for in one piece of work play once: stacked copies would clip.
     platform.openAudio = [] { return std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()); };
     platform.screen = options.screen;
     return platform;

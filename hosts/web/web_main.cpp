@@ -103,7 +103,7 @@ engine::Platform platform(WebAudio*& audio, engine::Size screen) {
     platform.openAudio = [&audio] {
         auto player = std::make_unique<WebAudio>(kAnalyser);
         audio = player.get();
-        // Identical effects asked for in one frame play once: stacked copies would clip.
+        // Identical effects asked for in one piece of work play once: stacked copies would clip.
         return std::make_unique<engine::OncePerFrameEffects>(std::move(player));
     };
     platform.screen = screen;
