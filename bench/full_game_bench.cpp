@@ -112,7 +112,7 @@ void BM_BoardFrameLists(benchmark::State& state, bool access) {
     auto& director = engine::Director::instance();
     engine::DrawList frame;
     engine::AccessList list;
-    hostkit::KeyFocus focus;
+    common::KeyFocus focus;
     for (auto _ : state) {
         if (access) {
             director.collectAccess(list);

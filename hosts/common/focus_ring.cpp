@@ -1,6 +1,6 @@
 #include "hosts/common/focus_ring.h"
 
-namespace hostkit {
+namespace common {
 namespace {
 
 constexpr float kGap = 4;         // design units between the element and the ring
@@ -41,4 +41,4 @@ void addFocusRing(engine::DrawList& list, const engine::Rect& area) {
     addFrame(list, grown(inside, kDark + kBright), kDark, kDarkColour);
 }
 
-}  // namespace hostkit
+}  // namespace common

@@ -6,9 +6,9 @@
 #include "engine/draw_list.h"
 #include "engine/geometry.h"
 
-namespace hostkit {
+namespace common {
 
 // Appends the ring around the design area (a little outside it) on top of the frame.
 void addFocusRing(engine::DrawList& list, const engine::Rect& area);
 
-}  // namespace hostkit
+}  // namespace common

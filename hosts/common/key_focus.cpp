@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace hostkit {
+namespace common {
 namespace {
 
 using engine::AccessItem;
@@ -149,4 +149,4 @@ std::string spokenText(const engine::AccessItem& item) {
     }
 }
 
-}  // namespace hostkit
+}  // namespace common

@@ -27,7 +27,7 @@
 
 #include "engine/accessibility.h"
 
-namespace hostkit {
+namespace common {
 
 enum class FocusKey { Next, Previous, Up, Down, Left, Right, Press };
 
@@ -75,4 +75,4 @@ private:
 // "Music, switch, on", "top left, X, cell", or a text's own words.
 std::string spokenText(const engine::AccessItem& item);
 
-}  // namespace hostkit
+}  // namespace common

@@ -1,18 +1,19 @@
 #include "hosts/desktop/input.h"
 
+#include <optional>
+
 #include "engine/director.h"
 
 namespace desktop {
 namespace {
 
-using engine::TouchPhase;
+engine::Vec2 pointOf(const WindowFit& fit, float x, float y) { return fit.toView({x, y}); }
 
-void touch(TouchPhase phase, int id, engine::Vec2 view) { engine::Director::instance().dispatchTouch(phase, id, view); }
+// The pointer a key's press makes: its touch begins and ends at once.
+constexpr common::TouchIds::Pointer kKeyPress = common::TouchIds::kMouse + 1;
 
-bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
-
-std::optional<hostkit::FocusKey> focusKeyOf(const SDL_Keysym& key) {
-    using hostkit::FocusKey;
+std::optional<common::FocusKey> focusKeyOf(const SDL_Keysym& key) {
+    using common::FocusKey;
     switch (key.sym) {
         case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? FocusKey::Previous : FocusKey::Next;
         case SDLK_UP: return FocusKey::Up;
@@ -60,61 +61,49 @@ InputMapper::Effect InputMapper::onWindowEvent(const SDL_WindowEvent& event) {
 // Mouse events that SDL makes up from fingers are left out: the fingers come on their own.
 void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const WindowFit& fit) {
     if (event.which == SDL_TOUCH_MOUSEID || event.button != SDL_BUTTON_LEFT) return;
-    engine::Vec2 view = fit.toView({static_cast<float>(event.x), static_cast<float>(event.y)});
+    engine::Vec2 view = pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y));
     if (event.type == SDL_MOUSEBUTTONDOWN) {
         focus_.clear();
-        mouseTouch_ = nextTouchId_++;
-        touch(TouchPhase::Began, *mouseTouch_, view);
-    } else if (mouseTouch_) {
-        touch(TouchPhase::Ended, *mouseTouch_, view);
-        mouseTouch_.reset();
+        touches_.down(common::TouchIds::kMouse, view);
+    } else {
+        touches_.up(common::TouchIds::kMouse, view);
     }
 }
 
 void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& event, const WindowFit& fit) {
-    if (event.which == SDL_TOUCH_MOUSEID || !mouseTouch_) return;
-    touch(TouchPhase::Moved, *mouseTouch_, fit.toView({static_cast<float>(event.x), static_cast<float>(event.y)}));
+    if (event.which == SDL_TOUCH_MOUSEID) return;
+    touches_.move(common::TouchIds::kMouse, pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y)));
 }
 
 void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window) {
-    engine::Vec2 view = fit.toView({event.x * window.width, event.y * window.height});
+    engine::Vec2 view = pointOf(fit, event.x * window.width, event.y * window.height);
     if (event.type == SDL_FINGERDOWN) {
         focus_.clear();
-        int id = nextTouchId_++;
-        fingers_[event.fingerId] = id;
-        touch(TouchPhase::Began, id, view);
-        return;
+        touches_.down(event.fingerId, view);
+    } else if (event.type == SDL_FINGERMOTION) {
+        touches_.move(event.fingerId, view);
+    } else {
+        touches_.up(event.fingerId, view);
     }
-    auto found = fingers_.find(event.fingerId);
-    if (found == fingers_.end()) return;
-    if (event.type == SDL_FINGERMOTION) {
-        touch(TouchPhase::Moved, found->second, view);
-        return;
-    }
-    int id = found->second;
-    fingers_.erase(found);
-    touch(TouchPhase::Ended, id, view);
 }
 
 void InputMapper::onKey(const SDL_KeyboardEvent& event) {
-    if (isBackKey(event.keysym.sym)) {
+    if (common::isBackKey(SDL_GetKeyName(event.keysym.sym))) {
         if (!event.repeat) engine::Director::instance().dispatchKey(engine::KeyCode::Back, event.type == SDL_KEYUP);
         return;
     }
     // A held arrow or Tab moves on; a held Enter or Space presses once.
     auto key = focusKeyOf(event.keysym);
-    if (key && event.type == SDL_KEYDOWN && !(event.repeat && *key == hostkit::FocusKey::Press)) onFocusKey(*key);
+    if (key && event.type == SDL_KEYDOWN && !(event.repeat && *key == common::FocusKey::Press)) onFocusKey(*key);
 }
 
 // A press is a tap at the element's centre: the touch a finger makes there.
-void InputMapper::onFocusKey(hostkit::FocusKey key) {
+void InputMapper::onFocusKey(common::FocusKey key) {
     auto outcome = focus_.key(key, /*wrap=*/true);
     if (!outcome.press) return;
-    auto& director = engine::Director::instance();
-    engine::Vec2 view = director.getOpenGLView()->designToView(*outcome.press);
-    int id = nextTouchId_++;
-    touch(TouchPhase::Began, id, view);
-    touch(TouchPhase::Ended, id, view);
+    engine::Vec2 view = engine::Director::instance().getOpenGLView()->designToView(*outcome.press);
+    touches_.down(kKeyPress, view);
+    touches_.up(kKeyPress, view);
 }
 
 }  // namespace desktop

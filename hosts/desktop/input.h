@@ -10,11 +10,9 @@
 
 #include <SDL.h>
 
-#include <map>
-#include <optional>
-
 #include "engine/application.h"
 #include "hosts/common/key_focus.h"
+#include "hosts/common/touch_ids.h"
 #include "hosts/desktop/window_fit.h"
 
 namespace desktop {
@@ -28,7 +26,7 @@ public:
     Effect handle(const SDL_Event& event, const WindowFit& fit, engine::Size window);
     bool inBackground() const { return lifecycle_.inBackground(); }
     // The focus the keys move; the play loop gives it the scene's list after each frame.
-    hostkit::KeyFocus& focus() { return focus_; }
+    common::KeyFocus& focus() { return focus_; }
 
 private:
     Effect onWindowEvent(const SDL_WindowEvent& event);
@@ -36,13 +34,11 @@ private:
     void onMouseMotion(const SDL_MouseMotionEvent& event, const WindowFit& fit);
     void onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window);
     void onKey(const SDL_KeyboardEvent& event);
-    void onFocusKey(hostkit::FocusKey key);
+    void onFocusKey(common::FocusKey key);
 
-    std::optional<int> mouseTouch_;      // the touch the held mouse button makes
-    std::map<SDL_FingerID, int> fingers_;  // the touch each finger on the screen makes
-    int nextTouchId_ = 1;
+    common::TouchIds touches_;  // the mouse and each finger on the screen
     engine::AppLifecycle lifecycle_;
-    hostkit::KeyFocus focus_;
+    common::KeyFocus focus_;
 };
 
 }  // namespace desktop

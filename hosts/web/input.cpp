@@ -5,20 +5,23 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "engine/director.h"
+#include "engine/jni_helper.h"
 #include "hosts/web/canvas.h"
 
 namespace web {
 namespace {
 
-using engine::TouchPhase;
-
 constexpr int kBegan = 0, kMoved = 1, kEnded = 2;
 
 // The browser's back button as the back key: one history entry of ours is pushed at
 // the first gesture (entries pushed without one are skipped by the back button);
-// going back from it is one back key, and the entry is pushed again.
+// going back from it is one back key, and the entry is pushed again. When the game
+// hands that back key to the activity (the main menu), the player is leaving: the
+// page goes on back to where the player came from, and the entry is armed again at
+// the next gesture should the player come forward to the game.
 EM_JS(void, arm_history_back, (Input* input), {
     const mark = {noughts: true};
     let armed = false;
@@ -31,10 +34,21 @@ EM_JS(void, arm_history_back, (Input* input), {
     window.addEventListener("popstate", (event) => {
         if (event.state && event.state.noughts) return;  // forward onto our entry again
         if (!armed) return;
+        Module.leavingPage = false;
         Module["_web_history_back"](input);
-        history.pushState(mark, "");
+        if (Module.leavingPage) {
+            armed = false;
+            history.back();
+        } else {
+            history.pushState(mark, "");
+        }
     });
 });
+
+// The activity's answer to a back key on the main menu, as a browser gives it.
+EM_JS(void, leave_page, (), { Module.leavingPage = true; });
+
+bool isActivityBack(std::string_view method) { return method == "BackButtonClicked"; }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* input) {
     if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
@@ -52,12 +66,11 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* input) {
     return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
 }
 
-bool isBackKey(const EmscriptenKeyboardEvent& event) {
-    return std::strcmp(event.key, "Escape") == 0 || std::strcmp(event.key, "Backspace") == 0;
-}
+// The pointer a key's press makes: its touch begins and ends at once.
+constexpr common::TouchIds::Pointer kKeyPress = common::TouchIds::kMouse + 1;
 
-std::optional<hostkit::FocusKey> focusKeyOf(const EmscriptenKeyboardEvent& event) {
-    using hostkit::FocusKey;
+std::optional<common::FocusKey> focusKeyOf(const EmscriptenKeyboardEvent& event) {
+    using common::FocusKey;
     struct Named {
         const char* key;
         FocusKey focusKey;
@@ -75,7 +88,7 @@ std::optional<hostkit::FocusKey> focusKeyOf(const EmscriptenKeyboardEvent& event
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
     auto* input = static_cast<Input*>(data);
-    if (isBackKey(*event)) {
+    if (common::isBackKey(event->key)) {
         if (!event->repeat) input->backKey(type == EMSCRIPTEN_EVENT_KEYUP);
         return EM_TRUE;
     }
@@ -83,7 +96,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
     if (!key) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) return input->focusKey(*key, event->repeat);
     // A button's own press comes with the release of Space: the game pressed already.
-    return *key == hostkit::FocusKey::Press && input->focus().focused() != nullptr;
+    return *key == common::FocusKey::Press && input->focus().focused() != nullptr;
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* input) {
@@ -105,6 +118,11 @@ void Input::install() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+    // The bridge looks the activity's method up whenever the game calls it; no Java VM
+    // answers here, so the lookup is the call.
+    engine::jni::setLookupObserver([](std::string_view, std::string_view method, std::string_view, bool) {
+        if (isActivityBack(method)) leave_page();
+    });
     arm_history_back(this);
 }
 
@@ -113,35 +131,31 @@ engine::Vec2 Input::viewPoint(double clientX, double clientY) const {
 }
 
 void Input::mouse(bool down, bool up, double clientX, double clientY) {
-    auto& director = engine::Director::instance();
-    if (!down && !mouseTouch_) return;  // a mouse moving with no button held
+    constexpr auto kMouse = common::TouchIds::kMouse;
+    if (!down && !touches_.isDown(kMouse)) return;  // a mouse moving with no button held
     callbacks_.event();
+    engine::Vec2 view = viewPoint(clientX, clientY);
     if (down) {
         leaveKeys();
-        mouseTouch_ = nextTouchId_++;
-        director.dispatchTouch(TouchPhase::Began, *mouseTouch_, viewPoint(clientX, clientY));
+        touches_.down(kMouse, view);
+    } else if (up) {
+        touches_.up(kMouse, view);
     } else {
-        director.dispatchTouch(up ? TouchPhase::Ended : TouchPhase::Moved, *mouseTouch_, viewPoint(clientX, clientY));
-        if (up) mouseTouch_.reset();
+        touches_.move(kMouse, view);
     }
 }
 
 void Input::touch(int phase, long identifier, double clientX, double clientY) {
-    auto& director = engine::Director::instance();
     callbacks_.event();
     engine::Vec2 view = viewPoint(clientX, clientY);
     if (phase == kBegan) {
         leaveKeys();
-        int id = nextTouchId_++;
-        fingers_[identifier] = id;
-        director.dispatchTouch(TouchPhase::Began, id, view);
-        return;
+        touches_.down(identifier, view);
+    } else if (phase == kMoved) {
+        touches_.move(identifier, view);
+    } else {
+        touches_.up(identifier, view);
     }
-    auto found = fingers_.find(identifier);
-    if (found == fingers_.end()) return;
-    int id = found->second;
-    if (phase == kEnded) fingers_.erase(found);
-    director.dispatchTouch(phase == kEnded ? TouchPhase::Ended : TouchPhase::Moved, id, view);
 }
 
 void Input::backKey(bool released) {
@@ -157,9 +171,9 @@ void Input::leaveKeys() {
 }
 
 // Tab past either end is the browser's: the focus leaves the game.
-bool Input::focusKey(hostkit::FocusKey key, bool repeat) {
+bool Input::focusKey(common::FocusKey key, bool repeat) {
     callbacks_.event();
-    if (repeat && key == hostkit::FocusKey::Press) return focus_.focused() != nullptr;  // held: one press
+    if (repeat && key == common::FocusKey::Press) return focus_.focused() != nullptr;  // held: one press
     auto outcome = focus_.key(key, /*wrap=*/false);
     if (outcome.press) tapAtDesign(*outcome.press);
     callbacks_.focusMoved();
@@ -174,17 +188,15 @@ void Input::focusedByPage(std::uintptr_t id) {
 void Input::pressedByPage(std::uintptr_t id) {
     callbacks_.event();
     focus_.focus(id);
-    if (auto outcome = focus_.key(hostkit::FocusKey::Press, false); outcome.press) tapAtDesign(*outcome.press);
+    if (auto outcome = focus_.key(common::FocusKey::Press, false); outcome.press) tapAtDesign(*outcome.press);
     callbacks_.focusMoved();
 }
 
 // A press is a tap at the element's centre: the touch a finger makes there.
 void Input::tapAtDesign(engine::Vec2 design) {
-    auto& director = engine::Director::instance();
-    engine::Vec2 view = director.getOpenGLView()->designToView(design);
-    int id = nextTouchId_++;
-    director.dispatchTouch(TouchPhase::Began, id, view);
-    director.dispatchTouch(TouchPhase::Ended, id, view);
+    engine::Vec2 view = engine::Director::instance().getOpenGLView()->designToView(design);
+    touches_.down(kKeyPress, view);
+    touches_.up(kKeyPress, view);
 }
 
 void Input::visibility(bool hidden) {

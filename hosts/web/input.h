@@ -12,12 +12,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
-#include <optional>
 
 #include "engine/application.h"
 #include "engine/geometry.h"
 #include "hosts/common/key_focus.h"
+#include "hosts/common/touch_ids.h"
 
 namespace web {
 
@@ -42,14 +41,14 @@ public:
     void backKey(bool released);
     void visibility(bool hidden);
     // A key for the focus, pressed (repeat: held down); true when the game took it.
-    bool focusKey(hostkit::FocusKey key, bool repeat);
+    bool focusKey(common::FocusKey key, bool repeat);
     // The page moved its focus (a screen reader, the browser's own Tab): to the element
     // of that id, or (0) out of the game.
     void focusedByPage(std::uintptr_t id);
     // The page pressed an element (a screen reader's click): focused and pressed.
     void pressedByPage(std::uintptr_t id);
 
-    hostkit::KeyFocus& focus() { return focus_; }
+    common::KeyFocus& focus() { return focus_; }
 
 private:
     engine::Vec2 viewPoint(double clientX, double clientY) const;
@@ -58,11 +57,9 @@ private:
 
     const Canvas& canvas_;
     Callbacks callbacks_;
-    std::optional<int> mouseTouch_;  // the touch the held mouse button makes
-    std::map<long, int> fingers_;    // the touch each finger on the canvas makes
-    int nextTouchId_ = 1;
+    common::TouchIds touches_;  // the mouse and each finger on the canvas
     engine::AppLifecycle lifecycle_;
-    hostkit::KeyFocus focus_;
+    common::KeyFocus focus_;
 };
 
 }  // namespace web

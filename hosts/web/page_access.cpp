@@ -157,7 +157,7 @@ const std::vector<engine::AccessItem>& PageAccess::listed() const { return input
 
 void PageAccess::sync(const std::vector<Box>& boxes) {
     if (!installed_) return;
-    hostkit::KeyFocus& focus = input_.focus();
+    common::KeyFocus& focus = input_.focus();
     for (const std::string& said : focus.takeAnnouncements()) access_say(said.c_str());
     std::uintptr_t focusId = focus.focused() ? focus.focused()->id : 0;
     if (listed() == shownItems_ && boxes == shownBoxes_ && focusId == shownFocus_) return;

@@ -15,8 +15,8 @@ namespace {
 
 using engine::AccessItem;
 using engine::AccessRole;
-using hostkit::FocusKey;
-using hostkit::KeyFocus;
+using common::FocusKey;
+using common::KeyFocus;
 
 // An element of 100 x 100 design units centred on (x, y); its id is the label's first letter.
 AccessItem item(AccessRole role, const std::string& label, float x, float y, int row = 0, int column = 0) {
@@ -152,12 +152,12 @@ TEST(KeyFocus, AnnouncementsAreTakenOnceInTheOrderTheyWereMade) {
 }
 
 TEST(KeyFocus, SpokenTextNamesTheRoleAndTheState) {
-    EXPECT_EQ(hostkit::spokenText(item(AccessRole::Button, "Two players", 0, 0)), "Two players, button");
+    EXPECT_EQ(common::spokenText(item(AccessRole::Button, "Two players", 0, 0)), "Two players, button");
     AccessItem music = item(AccessRole::Switch, "Music", 0, 0);
     music.what.on = true;
-    EXPECT_EQ(hostkit::spokenText(music), "Music, switch, on");
-    EXPECT_EQ(hostkit::spokenText(item(AccessRole::Cell, "top left, X", 0, 0, 1, 1)), "top left, X, cell");
-    EXPECT_EQ(hostkit::spokenText(item(AccessRole::Text, "Draws: 2", 0, 0)), "Draws: 2");
+    EXPECT_EQ(common::spokenText(music), "Music, switch, on");
+    EXPECT_EQ(common::spokenText(item(AccessRole::Cell, "top left, X", 0, 0, 1, 1)), "top left, X, cell");
+    EXPECT_EQ(common::spokenText(item(AccessRole::Text, "Draws: 2", 0, 0)), "Draws: 2");
 }
 
 TEST(FocusRing, IsDrawnOnTopOfTheFrameJustOutsideTheElement) {
@@ -167,7 +167,7 @@ TEST(FocusRing, IsDrawnOnTopOfTheFrameJustOutsideTheElement) {
     backdrop.size = {768, 1024};
     frame.add(backdrop);
     const engine::Rect button{{100, 200}, {80, 40}};
-    hostkit::addFocusRing(frame, button);
+    common::addFocusRing(frame, button);
     ASSERT_GT(frame.items().size(), 4u);
     EXPECT_EQ(frame.items()[0], backdrop);
     float left = button.minX(), right = button.maxX(), bottom = button.minY(), top = button.maxY();
