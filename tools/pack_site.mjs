@@ -43,7 +43,7 @@ function replaceOnce(text, pattern, replacement, what) {
   return text.replace(pattern, replacement);
 }
 
-function pack(builtDir, pageDir, outDir) {
+export function pack(builtDir, pageDir, outDir) {
   rmSync(outDir, {recursive: true, force: true});
   mkdirSync(outDir, {recursive: true});
   cpSync(pageDir, outDir, {recursive: true});

@@ -50,7 +50,7 @@ function fileFor(root, urlPath) {
   return decoded.endsWith('/') ? path.join(file, 'index.html') : file;
 }
 
-async function answer(root, request, response) {
+async function answer(root, request, response, log) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
     response.writeHead(405, {Allow: 'GET, HEAD'}).end();
     return;
@@ -70,10 +70,14 @@ async function answer(root, request, response) {
     'Cache-Control': HASHED.test(file) ? `public, max-age=${YEAR}, immutable` : 'no-cache',
     ...(variants ? {'Vary': 'Accept-Encoding'} : {}),
   };
+  const entry = {path: new URL(request.url, 'http://localhost').pathname, status: 304, bytes: 0, encoding};
+  log?.push(entry);
   if (unchanged(request.headers, etag, lastModified)) {
     response.writeHead(304, headers).end();
     return;
   }
+  entry.status = 200;
+  entry.bytes = request.method === 'HEAD' ? 0 : sentInfo.size;
   response.writeHead(200, {
     ...headers,
     'Content-Type': TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
@@ -118,11 +122,14 @@ function unchanged(headers, etag, lastModified) {
   return Number.isFinite(since) && lastModified.getTime() <= since;
 }
 
-// Starts serving `site` on 127.0.0.1; resolves to {url, port, close()}.
-export async function serve(site = defaultSite, port = 0) {
+// Starts serving `site` on 127.0.0.1; resolves to {url, port, requests, close()}. With
+// `record`, `requests` lists every file answered: {path, status (200 or 304), bytes,
+// encoding}; else it is null.
+export async function serve(site = defaultSite, port = 0, {record = false} = {}) {
   const root = path.resolve(site);
+  const requests = record ? [] : null;
   const server = createServer((request, response) => {
-    answer(root, request, response).catch(() => response.destroy());
+    answer(root, request, response, requests).catch(() => response.destroy());
   });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -132,6 +139,7 @@ export async function serve(site = defaultSite, port = 0) {
   return {
     url: `http://127.0.0.1:${actual}/`,
     port: actual,
+    requests,
     close: () => new Promise((resolve) => {
       server.closeAllConnections();
       server.close(resolve);

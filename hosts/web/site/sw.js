@@ -36,7 +36,7 @@ async function cacheFirst(event) {
   const scope = new URL(self.registration.scope).pathname;
   const path = new URL(event.request.url).pathname;
   const page = path === scope || path === scope + 'index.html';
-  const kept = await cache.match(page ? './' : event.request, {ignoreSearch: page});
+  const kept = await cache.match(page ? './' : event.request, {ignoreSearch: page, ignoreVary: true});
   if (kept) return kept;
   const response = await fetch(event.request);
   if (response.status === 200 && !page) event.waitUntil(cache.put(event.request, response.clone()));
