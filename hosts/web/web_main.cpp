@@ -1,15 +1,18 @@
 // The browser host: the game in a web page, on WebAssembly, WebGL 1, Web Audio and
 // localStorage. See hosts/web/README.md for what it supports and what it lacks.
 //
-// Start: main() makes the WebGL context and the renderer, starts decoding every
-// sound and loading every font, and decodes every picture; when those are done the
-// page calls web_start(), which installs the platform and starts the game and its
-// frame loop. The test entry points (web_pause, web_step, web_resume) are reached
-// through window.noughts.
+// Start: main() makes the WebGL context and the renderer and starts decoding every
+// sound and loading every font; when those are done the page calls web_start(),
+// which installs the platform and starts the game and its frame loop. The first
+// frame decodes the pictures it shows; the others are decoded after it, one a task
+// (web_decode_next), so that no long task holds the page while it starts. The test
+// entry points (web_pause, web_step, web_resume) are reached through window.noughts.
 #include <emscripten.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/director.h"
@@ -17,6 +20,7 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/store.h"
+#include "engine/texture.h"
 #include "hosts/gles2/renderer.h"
 #include "hosts/posix/system_random.h"
 #include "hosts/web/canvas.h"
@@ -47,6 +51,12 @@ EM_JS(void, start_when_assets_ready, (), {
     Promise.all(Module.assetLoads || []).then(() => Module["_web_start"]());
 });
 
+// Calls web_decode_next() in tasks of their own until it says there is no more.
+EM_JS(void, decode_in_background, (), {
+    const next = () => { if (Module["_web_decode_next"]()) setTimeout(next, 0); };
+    setTimeout(next, 0);
+});
+
 struct Host {
     Canvas canvas;
     CanvasText text;
@@ -63,6 +73,7 @@ struct Host {
 
     bool started = false;  // the game runs: the test entry points do nothing before
     bool contextLost = false;
+    std::vector<std::string> undecoded;  // pictures not decoded yet, decoded after the first frame
 
     void draw(const engine::DrawList& list) {
         if (!contextLost) renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels());
@@ -114,7 +125,7 @@ bool prepare() {
     forEachResource(".mp3", [&](const std::string& name, const std::string& bytes) { audio->decode(name, bytes); });
     forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
     engine::setAudioPlayer(std::make_unique<engine::OncePerFrameEffects>(std::move(audio)));
-    host->renderer.preload(kResources);
+    forEachResource(".png", [](const std::string& name, const std::string&) { host->undecoded.push_back(name); });
     return true;
 }
 
@@ -147,6 +158,25 @@ EMSCRIPTEN_KEEPALIVE void web_start() {
         [] { host->restoreContext(); });
     host->loop.start();
     host->started = true;
+    decode_in_background();
+}
+
+// Decodes one more picture; once all are, draws each once out of sight (the
+// renderer's warm-up, which clears the canvas), draws the frame shown again and
+// returns 0.
+EMSCRIPTEN_KEEPALIVE int web_decode_next() {
+    using namespace web;
+    if (host->contextLost) return 0;  // a restored context decodes them all
+    if (host->undecoded.empty()) {
+        host->renderer.preload(kResources);
+        host->loop.redraw();
+        return 0;
+    }
+    if (const engine::Texture* texture = engine::TextureCache::instance().get(host->undecoded.back())) {
+        host->renderer.pictures().get(*texture);
+    }
+    host->undecoded.pop_back();
+    return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_pause() {
