@@ -1,6 +1,6 @@
 // Benchmarks of the game in a browser (headless Chromium, WebGL through SwiftShader):
 //   node bench/web_bench.mjs [SITE_DIR]      (default build-web/site)
-// 1. the site's size, each file and in all, as served and gzip-compressed;
+// 1. the site's size, each file and in all, as stored and as sent to a browser taking brotli;
 // 2. navigation to the game's first frame, cold (a fresh profile each time), median of 5;
 // 3. main-thread time per frame on a 1080 x 1920 canvas in the busiest second (the
 //    round end panel coming in with the celebration running) and in a scene fade;
@@ -15,7 +15,6 @@ import {readdir, readFile, stat, mkdtemp, rm} from 'node:fs/promises';
 import {execFile} from 'node:child_process';
 import {promisify} from 'node:util';
 import {tmpdir} from 'node:os';
-import {gzipSync} from 'node:zlib';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {launchBrowser, persistentProfile, Game} from '../tests/web/harness.mjs';
@@ -44,17 +43,20 @@ const kB = (bytes) => `${(bytes / 1000).toFixed(1)} kB`;
 const ms = (value) => `${value.toFixed(2)} ms`;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// Each file as stored and as a browser that takes brotli gets it (its .br copy when
+// the build made one, else the file itself).
 async function siteSize() {
   console.log(`site size (${site}):`);
-  let raw = 0, packed = 0;
-  for (const file of await filesIn(site)) {
-    const bytes = await readFile(file);
-    const gzipped = gzipSync(bytes, {level: 9}).length;
-    raw += bytes.length;
-    packed += gzipped;
-    console.log(`  ${path.relative(site, file).padEnd(28)} ${kB(bytes.length).padStart(10)}  gzip ${kB(gzipped).padStart(10)}`);
+  let raw = 0, sent = 0;
+  const files = await filesIn(site);
+  for (const file of files.filter((name) => !/\.(br|gz)$/.test(name))) {
+    const size = (await stat(file)).size;
+    const brotli = files.includes(`${file}.br`) ? (await stat(`${file}.br`)).size : size;
+    raw += size;
+    sent += brotli;
+    console.log(`  ${path.relative(site, file).padEnd(28)} ${kB(size).padStart(10)}  sent ${kB(brotli).padStart(10)}`);
   }
-  console.log(`  ${'all'.padEnd(28)} ${kB(raw).padStart(10)}  gzip ${kB(packed).padStart(10)}`);
+  console.log(`  ${'all'.padEnd(28)} ${kB(raw).padStart(10)}  sent ${kB(sent).padStart(10)}`);
 }
 
 // The page's own clock when the first frame was drawn, from navigation start.

@@ -1,9 +1,11 @@
 // Makes the site folder a server hands out, from the linked game and the page's files:
 //   node tools/pack_site.mjs BUILT_DIR PAGE_DIR OUT_DIR
-// - the game's files and the page's script and style sheet get their content's hash in
-//   their names (noughts.1a2b3c4d5e.wasm), so a server may let browsers keep them for
-//   a year: a changed file is a new name. index.html names them, and tells page.js the
-//   game's own names (which noughts.js asks for) in a JSON script "site-files";
+// - the game's files and the page's script get their content's hash in their names
+//   (noughts.1a2b3c4d5e.wasm), so a server may let browsers keep them for a year: a
+//   changed file is a new name. index.html names them, and tells page.js the game's own
+//   names (which noughts.js asks for) in a JSON script "site-files";
+// - the style sheet goes inside index.html: a page that waits for no other file
+//   before it shows its loading bar;
 // - sw.js learns the site's version (a hash of every file) and the files to keep;
 // - each file that compresses well gets a gzip (.gz) and a brotli (.br) copy beside it,
 //   for a server to send to browsers that take them.
@@ -15,7 +17,8 @@ import {fileURLToPath} from 'node:url';
 import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 
 const GAME_FILES = ['noughts.js', 'noughts.wasm', 'noughts.data'];
-const PAGE_FILES = ['page.js', 'noughts.css'];
+const PAGE_FILES = ['page.js'];
+const STYLE = 'noughts.css';
 // Kept by the service worker besides the hashed files: what a visit loads. The big
 // icon and the SVG are the home screen's, fetched (and kept) when it asks.
 const KEPT = ['./', 'manifest.webmanifest', 'icons/icon-192.png'];
@@ -59,11 +62,14 @@ export function pack(builtDir, pageDir, outDir) {
 
   const indexFile = path.join(outDir, 'index.html');
   let index = readFileSync(indexFile, 'utf8');
-  index = replaceOnce(index, /href="noughts\.css"/, `href="${names['noughts.css']}"`, 'the style sheet link');
+  const style = readFileSync(path.join(pageDir, STYLE), 'utf8').trim();
+  index = replaceOnce(index, /<link rel="stylesheet" href="noughts\.css">/, () => `<style>\n${style}\n  </style>`,
+                      'the style sheet link');
+  rmSync(path.join(outDir, STYLE));
   const gameNames = Object.fromEntries(GAME_FILES.map((name) => [name, names[name]]));
-  index = replaceOnce(index, /<script src="page\.js"><\/script>/,
+  index = replaceOnce(index, /<script src="page\.js" defer><\/script>/,
                       `<script id="site-files" type="application/json">${JSON.stringify(gameNames)}</script>\n` +
-                      `  <script src="${names['page.js']}"></script>`, 'the page script');
+                      `  <script src="${names['page.js']}" defer></script>`, 'the page script');
   writeFileSync(indexFile, index);
 
   const workerFile = path.join(outDir, 'sw.js');

@@ -65,7 +65,7 @@ test('a first visit fetches each file once; a second one only checks the page an
     const paths = fetchedWhole(first.requests).map((request) => request.path);
     assert.deepEqual(paths.filter((file, i) => paths.indexOf(file) !== i), [], 'no file fetched twice');
     const game = paths.filter((file) => HASHED.test(file));
-    assert.equal(game.length, 5, `the game's and the page's files, once each: ${paths}`);
+    assert.equal(game.length, 4, `the game's files and the page script, once each: ${paths}`);
     assert.ok(first.requests.filter(({path: file}) => HASHED.test(file)).every(({encoding, path: file}) =>
       encoding || file.endsWith('.data')), 'text and WebAssembly go out compressed');
 
