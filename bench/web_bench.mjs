@@ -11,7 +11,7 @@
 // 6. Lighthouse 12 (mobile, simulated throttling), median of 3: the four scores, total
 //    blocking time, layout shift, time to interactive, and the audits that fail.
 // `--only visits,lighthouse` (any of size, start, frames, idle, visits, lighthouse) runs some.
-import {readdir, readFile, stat, mkdtemp, rm} from 'node:fs/promises';
+import {access, readdir, readFile, stat, mkdtemp, rm} from 'node:fs/promises';
 import {execFile} from 'node:child_process';
 import {promisify} from 'node:util';
 import {tmpdir} from 'node:os';
@@ -216,7 +216,19 @@ async function visits(server) {
   describeVisit('second visit, same profile', second);
 }
 
-const lighthouseBin = fileURLToPath(new URL('../node_modules/.bin/lighthouse', import.meta.url));
+// Lighthouse is the benchmark's alone: the tests' locked packages stay without it (its own
+// dependencies ask for "latest", which no lock file can hold still). Installed on first use.
+const LIGHTHOUSE = 'lighthouse@12.8.2';
+const lighthouseDir = fileURLToPath(new URL('../build-bench-tools/', import.meta.url));
+const lighthouseBin = path.join(lighthouseDir, 'node_modules/.bin/lighthouse');
+
+async function installLighthouse() {
+  try {
+    await access(lighthouseBin);
+  } catch {
+    await promisify(execFile)('npm', ['install', '--no-save', '--no-audit', '--no-fund', '--prefix', lighthouseDir, LIGHTHOUSE]);
+  }
+}
 const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 
 async function lighthouseOnce(url) {
@@ -244,6 +256,7 @@ async function lighthouseOnce(url) {
 }
 
 async function lighthouse(server) {
+  await installLighthouse();
   const runs = [];
   for (let run = 0; run < 3; run++) runs.push(await lighthouseOnce(server.url));
   const mid = (pick) => median(runs.map(pick));

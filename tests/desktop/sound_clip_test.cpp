@@ -56,17 +56,18 @@ TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
 
     std::vector<std::int16_t> samples = readSamples(recording);
     ASSERT_GE(samples.size(), size_t{6} * kRate * 2) << "the recording stops before the stacked clicks";
-    // The disk driver falls behind real time on a busy machine, so the clicks land at
-    // 5.5 s of the recording or later: everything from there on is searched.
-    int clipped = 0, loudestFromClick = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        int value = samples[i];
+    // The disk driver falls behind real time on a busy machine, so where the clicks
+    // land in the recording moves: the whole recording is searched. The script waits
+    // long enough after the clicks for a writer that has fallen behind to mix them.
+    int clipped = 0, loudest = 0;
+    for (std::int16_t sample : samples) {
+        int value = sample;
         if (value == 32767 || value == -32768) ++clipped;
-        if (i >= size_t{55} * kRate * 2 / 10) loudestFromClick = std::max(loudestFromClick, std::abs(value));
+        loudest = std::max(loudest, std::abs(value));
     }
     EXPECT_EQ(clipped, 0);
-    // Louder than the music ever is on its own (it peaks near 8,300): an effect is there.
-    EXPECT_GT(loudestFromClick, 9000);
+    // Louder than the music ever is on its own (it peaks near 8,300): the effects are there.
+    EXPECT_GT(loudest, 9000);
     std::remove(recording.c_str());
 }
 
