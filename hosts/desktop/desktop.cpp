@@ -105,6 +105,15 @@ void explainNoDisplay() {
                  "    build/noughts replay SCRIPT\n");
 }
 
+void explainNoWindow(const std::string& problem) {
+    // A window that opened without a GLES2 context is not a missing display: say what failed.
+    if (problem.starts_with("no OpenGL ES 2") || problem.starts_with("OpenGL ES 2")) {
+        std::fprintf(stderr, "noughts: %s\n", problem.c_str());
+        return;
+    }
+    explainNoDisplay();
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string_view> words(argv + 1, argv + argc);
     if (asksForHelp(words)) {

@@ -32,5 +32,8 @@ int shot(const std::string& scriptFile, const std::string& pngFile, const std::s
 
 // Printed when there is no display to play on.
 void explainNoDisplay();
+// Printed when no window could be opened (SDL's reason given): a window without an
+// OpenGL ES 2 context says so, anything else is taken for a missing display.
+void explainNoWindow(const std::string& problem);
 
 }  // namespace desktop

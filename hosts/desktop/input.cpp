@@ -13,7 +13,7 @@ bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKS
 
 }  // namespace
 
-InputMapper::Effect InputMapper::handle(const SDL_Event& event, const WindowFit& fit, engine::Size window) {
+InputMapper::Effect InputMapper::handle(const SDL_Event& event, const common::ViewFit& fit, engine::Size window) {
     switch (event.type) {
         case SDL_QUIT: return Effect::Quit;
         case SDL_WINDOWEVENT: return onWindowEvent(event.window);
@@ -43,7 +43,7 @@ InputMapper::Effect InputMapper::onWindowEvent(const SDL_WindowEvent& event) {
 }
 
 // Mouse events that SDL makes up from fingers are left out: the fingers come on their own.
-void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const WindowFit& fit) {
+void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const common::ViewFit& fit) {
     if (event.which == SDL_TOUCH_MOUSEID || event.button != SDL_BUTTON_LEFT) return;
     engine::Vec2 view = fit.toView({static_cast<float>(event.x), static_cast<float>(event.y)});
     if (event.type == SDL_MOUSEBUTTONDOWN) {
@@ -55,12 +55,12 @@ void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const WindowF
     }
 }
 
-void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& event, const WindowFit& fit) {
+void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& event, const common::ViewFit& fit) {
     if (event.which == SDL_TOUCH_MOUSEID || !mouseTouch_) return;
     touch(TouchPhase::Moved, *mouseTouch_, fit.toView({static_cast<float>(event.x), static_cast<float>(event.y)}));
 }
 
-void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window) {
+void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const common::ViewFit& fit, engine::Size window) {
     engine::Vec2 view = fit.toView({event.x * window.width, event.y * window.height});
     if (event.type == SDL_FINGERDOWN) {
         int id = nextTouchId_++;

@@ -18,11 +18,12 @@
 #include "engine/resources.h"
 #include "engine/store.h"
 #include "hosts/desktop/desktop.h"
-#include "hosts/desktop/frame_renderer.h"
+#include "hosts/desktop/drawing.h"
 #include "hosts/desktop/input.h"
 #include "hosts/desktop/mixer_audio.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/stderr_log.h"
+#include "hosts/gles2/picture_decoder.h"
 #include "hosts/posix/file_store.h"
 #include "hosts/posix/system_random.h"
 
@@ -54,14 +55,14 @@ void removePlatform() {
 
 class PlayLoop {
 public:
-    PlayLoop(Window& window, FrameRenderer& renderer, const PlayOptions& options)
+    PlayLoop(Window& window, Drawing& renderer, const PlayOptions& options)
         : window_(window), renderer_(renderer), options_(options) {}
 
     void run() {
         start_ = seconds() - kFrame;  // the first frame is due at once
         while (handleEvents() && (options_.frames == 0 || presented_ < options_.frames)) {
             if (exposed_ && !input_.inBackground()) present();
-            if (uploading_ && presented_ > 0) uploading_ = renderer_.uploadDecoded(kUploadSeconds);
+            if (uploading_ && presented_ > 0) uploading_ = renderer_.renderer().uploadDecoded(kUploadSeconds);
             auto& director = engine::Director::instance();
             if (!director.isAnimating()) {
                 SDL_WaitEventTimeout(nullptr, 100);
@@ -91,7 +92,7 @@ private:
         engine::Size view = engine::Director::instance().getOpenGLView()->frameSize();
         while (SDL_PollEvent(&event)) {
             engine::Size window = window_.size();
-            auto effect = input_.handle(event, WindowFit::of(view, window), window);
+            auto effect = input_.handle(event, common::ViewFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
             exposed_ = exposed_ || effect == InputMapper::Effect::Redraw;
             // A touch may change the picture without starting anything that moves.
@@ -148,7 +149,7 @@ private:
         auto& director = engine::Director::instance();
         if (exposed_) director.collectFrame(frame_);
         renderer_.draw(frame_, *director.getOpenGLView());
-        SDL_RenderPresent(window_.renderer());
+        window_.present();
         if (presented_ == 0) {
             window_.show();  // with its picture: the window's uncovering asks for it again at once
             engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");
@@ -160,7 +161,7 @@ private:
     }
 
     Window& window_;
-    FrameRenderer& renderer_;
+    Drawing& renderer_;
     const PlayOptions& options_;
     InputMapper input_;
     engine::DrawList frame_, shown_;
@@ -182,15 +183,21 @@ int play(const PlayOptions& options) {
     SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // The pictures decode while the window and its renderer are made and the first
     // scene is built; the first frame waits only for the ones it shows.
-    auto decoder = std::make_unique<PictureDecoder>(NOUGHTS_RESOURCE_DIR, PictureDecoder::workersForThisMachine());
-    std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle) : nullptr;
+    auto decoder = std::make_unique<gles2::PictureDecoder>(NOUGHTS_RESOURCE_DIR,
+                                                           gles2::PictureDecoder::workersForThisMachine());
+    std::string problem;
+    std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle, Window::Size::FitDisplay, problem) : nullptr;
     if (!window) {
-        explainNoDisplay();
+        explainNoWindow(problem);
+        return 1;
+    }
+    Drawing renderer(*window);
+    if (!renderer.ok()) {
+        explainNoWindow("OpenGL ES 2 cannot draw in this window");
         return 1;
     }
     installPlatform(options);
-    FrameRenderer renderer(window->renderer());
-    renderer.decodeInBackground(std::move(decoder));
+    renderer.renderer().decodeInBackground(std::move(decoder));
     // Identical effects asked for in one frame play once: stacked copies would clip.
     engine::setAudioPlayer(std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()));
     int status = 0;

@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/store.h"
+#include "hosts/common/view_fit.h"
 #include "hosts/gles2/renderer.h"
 #include "hosts/posix/system_random.h"
 #include "hosts/web/canvas.h"
@@ -78,7 +79,7 @@ struct Host {
     engine::Vec2 toView(engine::Vec2 pixels) const {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
         if (!view) return pixels;
-        return gles2::OutputFit::of(view->frameSize(), canvas.pixels()).toView(pixels);
+        return common::ViewFit::of(view->frameSize(), canvas.pixels()).toView(pixels);
     }
 };
 

@@ -1,48 +1,36 @@
-#include "hosts/desktop/picture_decoder.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "hosts/gles2/picture_decoder.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
-namespace desktop {
-namespace {
+namespace gles2 {
 
-// Decoded in the pixel format SDL's renderers take as is, so that making the texture
-// on the main thread is a plain copy.
-SDL_Surface* decode(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded || loaded->format->format == SDL_PIXELFORMAT_ARGB8888) return loaded;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    return converted;
+DecodedImage decodePngFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        DecodedImage missing;
+        missing.problem = "cannot be read";
+        return missing;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return decodePng(bytes.str());
 }
-
-}  // namespace
 
 PictureDecoder::PictureDecoder(const std::string& folder, int workers) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() == ".png") {
-            pictures_.push_back({entry.path().filename().string(), entry.path().string()});
+            Picture& picture = pictures_.emplace_back();
+            picture.file = entry.path().filename().string();
+            picture.path = entry.path().string();
         }
     }
     std::sort(pictures_.begin(), pictures_.end(), [](const Picture& a, const Picture& b) { return a.file < b.file; });
     for (size_t i = 0; i < pictures_.size(); ++i) index_.emplace(pictures_[i].file, i);
-    // The PNG decoder is set up here, once, before any worker uses it.
-    IMG_Init(IMG_INIT_PNG);
-    // SDL detects the processor's features on first use and writes them into one shared
-    // word bit by bit; a thread reading it meanwhile sees a partial set. Detected here,
-    // before the workers' conversions can be first, so that the main thread never reads
-    // it half written (the audio converters, finding no SSE2, would choose none at all).
-    SDL_HasSSE2();
-    for (int i = 0; i < workers; ++i) {
-        workers_.emplace_back([this] {
-            work();
-            SDL_TLSCleanup();  // SDL's error text of this thread, which SDL frees only for its own threads
-        });
-    }
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
 PictureDecoder::~PictureDecoder() {
@@ -51,9 +39,6 @@ PictureDecoder::~PictureDecoder() {
         stopping_ = true;
     }
     for (std::thread& worker : workers_) worker.join();
-    for (Picture& picture : pictures_) {
-        if (picture.state == State::Decoded && picture.surface) SDL_FreeSurface(picture.surface);
-    }
 }
 
 std::vector<std::string> PictureDecoder::files() const {
@@ -81,9 +66,9 @@ void PictureDecoder::work() {
 void PictureDecoder::decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock) {
     picture.state = State::Decoding;
     lock.unlock();
-    SDL_Surface* surface = decode(picture.path);
+    DecodedImage image = decodePngFile(picture.path);
     lock.lock();
-    picture.surface = surface;
+    picture.image = std::move(image);
     picture.state = State::Decoded;
     decoded_.notify_all();
 }
@@ -96,17 +81,18 @@ void PictureDecoder::decodeFirst(const std::vector<std::string>& files) {
     }
 }
 
-SDL_Surface* PictureDecoder::take(const std::string& file) {
+std::optional<DecodedImage> PictureDecoder::take(const std::string& file) {
     auto found = index_.find(file);
-    if (found == index_.end()) return nullptr;
+    if (found == index_.end()) return std::nullopt;
     std::unique_lock<std::mutex> lock(mutex_);
     Picture& picture = pictures_[found->second];
+    if (picture.state == State::Taken) return std::nullopt;
     if (picture.state == State::Queued) decodeQueued(picture, lock);
     decoded_.wait(lock, [&] { return picture.state != State::Decoding; });
     return takeDecoded(picture);
 }
 
-std::optional<std::pair<std::string, SDL_Surface*>> PictureDecoder::takeReady() {
+std::optional<std::pair<std::string, DecodedImage>> PictureDecoder::takeReady() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (Picture& picture : pictures_) {
         if (picture.state == State::Decoded) return std::make_pair(picture.file, takeDecoded(picture));
@@ -114,11 +100,10 @@ std::optional<std::pair<std::string, SDL_Surface*>> PictureDecoder::takeReady() 
     return std::nullopt;
 }
 
-SDL_Surface* PictureDecoder::takeDecoded(Picture& picture) {
-    if (picture.state != State::Decoded) return nullptr;
+DecodedImage PictureDecoder::takeDecoded(Picture& picture) {
     picture.state = State::Taken;
     ++taken_;
-    return std::exchange(picture.surface, nullptr);
+    return std::move(picture.image);
 }
 
 bool PictureDecoder::allTaken() const {
@@ -126,4 +111,4 @@ bool PictureDecoder::allTaken() const {
     return taken_ == pictures_.size();
 }
 
-}  // namespace desktop
+}  // namespace gles2

@@ -1,8 +1,9 @@
-// Decodes a folder's PNG pictures into SDL surfaces on worker threads, so that the
-// first frame need not wait for pictures it does not show. Only decoding runs on the
-// workers; whoever takes a surface makes a texture of it on the renderer's thread.
-// A picture asked for before a worker reached it is decoded at once by the asker; one
-// a worker is decoding is waited for.
+// Decodes a folder's PNG pictures to RGBA on worker threads, so that the first frame
+// need not wait for pictures it does not show. Only decoding runs on the workers;
+// whoever takes a picture makes a texture of it on the GL context's thread. A picture
+// asked for before a worker reached it is decoded at once by the asker; one a worker
+// is decoding is waited for. With no workers, every picture is decoded by the asker.
+// Standard library only (and stb_image): no platform headers.
 #pragma once
 
 #include <condition_variable>
@@ -15,15 +16,15 @@
 #include <utility>
 #include <vector>
 
-struct SDL_Surface;
+#include "hosts/gles2/stb_image_decode.h"
 
-namespace desktop {
+namespace gles2 {
 
 class PictureDecoder {
 public:
     // Starts decoding every .png file of the folder, in name order, on `workers` threads.
     PictureDecoder(const std::string& folder, int workers);
-    ~PictureDecoder();  // stops the workers; frees the surfaces never taken
+    ~PictureDecoder();  // stops the workers
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
@@ -35,12 +36,13 @@ public:
     std::vector<std::string> files() const;
     // Puts these files of the folder first in the workers' queue (those still queued).
     void decodeFirst(const std::vector<std::string>& files);
-    // The decoded picture of a file of the folder (null when unreadable, or already
-    // taken); the caller owns it.
-    SDL_Surface* take(const std::string& file);
-    // A decoded picture that nobody has taken yet, without waiting; nullopt when none is
-    // ready now. The caller owns the surface.
-    std::optional<std::pair<std::string, SDL_Surface*>> takeReady();
+    // The decoded picture of a file of the folder (without pixels and with the reason
+    // when it could not be decoded); nullopt when the folder has no such file or it
+    // was taken already.
+    std::optional<DecodedImage> take(const std::string& file);
+    // A decoded picture that nobody has taken yet, without waiting; nullopt when none
+    // is ready now.
+    std::optional<std::pair<std::string, DecodedImage>> takeReady();
     // Whether every picture has been taken.
     bool allTaken() const;
 
@@ -49,12 +51,12 @@ private:
     struct Picture {
         std::string file, path;
         State state = State::Queued;
-        SDL_Surface* surface = nullptr;
+        DecodedImage image;
     };
 
     void work();
     void decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock);
-    SDL_Surface* takeDecoded(Picture& picture);  // with the mutex held
+    DecodedImage takeDecoded(Picture& picture);  // with the mutex held
 
     std::vector<Picture> pictures_;
     std::unordered_map<std::string, size_t> index_;  // file name -> pictures_ index
@@ -67,4 +69,7 @@ private:
     std::vector<std::thread> workers_;
 };
 
-}  // namespace desktop
+// The picture of a file on disk, read and decoded on the calling thread.
+DecodedImage decodePngFile(const std::string& path);
+
+}  // namespace gles2
