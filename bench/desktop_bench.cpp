@@ -97,6 +97,7 @@ public:
         window_->present();
     }
     gles2::Renderer& renderer() { return drawing_->renderer(); }
+    int bufferAge() const { return window_->bufferAge(); }
 
 private:
     engine::Size screen_;
@@ -123,62 +124,73 @@ Stage& stage(engine::Size screen) {
     return *open;
 }
 
+// A tap at a point of the game's 768 x 1024 layout, which stretches across any screen.
+void tapLayout(headless::HeadlessHost& host, engine::Size screen, engine::Vec2 layout) {
+    host.tap({layout.x * screen.width / 768, (1024 - layout.y) * screen.height / 1024});
+}
+
 // Where a scene is left to animate on its own.
 enum class Scene { MainMenu, RoundEndPanel };
 
-void bringTo(Scene scene, headless::HeadlessHost& host) {
+void bringTo(Scene scene, headless::HeadlessHost& host, engine::Size screen) {
     host.advance(3);  // the main menu's entrance
     if (scene == Scene::MainMenu) return;
-    host.tapDesign({384, 300});  // two players: player one takes the bottom row
+    tapLayout(host, screen, {384, 300});  // two players: player one takes the bottom row
     host.advance(2);
     for (engine::Vec2 cell : {engine::Vec2{184, 312}, {184, 512}, {384, 312}, {384, 512}, {584, 312}}) {
-        host.tapDesign(cell);
+        tapLayout(host, screen, cell);
         host.advance(0.3);
     }
     host.advance(8);  // the panel comes in, the celebration ends
 }
 
-// The scene left alone, a second drawing only what changed, then a second forced to
-// redraw everything, over and over in one run, so that the machine's mood falls on
-// both alike. Process CPU time a frame; the worst real time of a frame of each.
+// The scene left alone: a second drawing only what changed, a second redrawing the
+// whole view through the kept picture, a second drawing it whole straight onto the
+// output as without a kept picture; over and over in one run, so that the machine's
+// mood falls on all three alike. Process CPU time a frame, and the worst real time.
 void BM_Redraw(benchmark::State& state, Scene scene, engine::Size screen) {
+    using gles2::Redraws;
+    constexpr Redraws kModes[] = {Redraws::Changed, Redraws::Whole, Redraws::Direct};
     Stage& s = stage(screen);
-    bringTo(scene, s.newGame());
-    s.renderer().setFullRedraws(false);
+    bringTo(scene, s.newGame(), screen);
     for (int i = 0; i < 60; ++i) s.frame();  // the target made and settled
-    double cpu[2] = {0, 0}, worst[2] = {0, 0}, redrawnShare = 0;
-    long frames[2] = {0, 0}, partialFrames = 0;
+    double cpu[3] = {0, 0, 0}, worst[3] = {0, 0, 0}, redrawnShare = 0;
+    long frames = 0, partialFrames = 0;
     for (auto _ : state) {
-        for (int full = 0; full < 2; ++full) {
-            s.renderer().setFullRedraws(full == 1);
+        for (int mode = 0; mode < 3; ++mode) {
+            s.renderer().setRedraws(kModes[mode]);
             double start = processCpuSeconds();
             for (int i = 0; i < 60; ++i) {
                 double wall = wallSeconds();
                 s.frame();
-                worst[full] = std::max(worst[full], wallSeconds() - wall);
-                if (full) continue;
+                worst[mode] = std::max(worst[mode], wallSeconds() - wall);
+                if (mode != 0) continue;
                 const gles2::Redrawn& redrawn = s.renderer().lastRedrawn();
                 partialFrames += redrawn.whole ? 0 : 1;
                 redrawnShare += static_cast<double>(redrawn.pixels) / static_cast<double>(screen.width * screen.height);
             }
-            cpu[full] += processCpuSeconds() - start;
-            frames[full] += 60;
+            cpu[mode] += processCpuSeconds() - start;
         }
+        frames += 60;
     }
-    s.renderer().setFullRedraws(false);
-    state.counters["changed_cpu_ms"] = cpu[0] / static_cast<double>(frames[0]) * 1000;
-    state.counters["full_cpu_ms"] = cpu[1] / static_cast<double>(frames[1]) * 1000;
-    state.counters["cpu_ratio"] = cpu[0] / cpu[1];
+    s.renderer().setRedraws(Redraws::Changed);
+    auto perFrame = [&](int mode) { return cpu[mode] / static_cast<double>(frames) * 1000; };
+    state.counters["changed_cpu_ms"] = perFrame(0);
+    state.counters["whole_cpu_ms"] = perFrame(1);
+    state.counters["direct_cpu_ms"] = perFrame(2);
+    state.counters["cpu_ratio"] = cpu[0] / cpu[2];  // against drawing every frame whole, as before
+    state.counters["cpu_ratio_whole"] = cpu[0] / cpu[1];
     state.counters["changed_worst_ms"] = worst[0] * 1000;
-    state.counters["full_worst_ms"] = worst[1] * 1000;
-    state.counters["partial_frames_share"] = static_cast<double>(partialFrames) / static_cast<double>(frames[0]);
-    state.counters["redrawn_pixels_share"] = redrawnShare / static_cast<double>(frames[0]);
+    state.counters["direct_worst_ms"] = worst[2] * 1000;
+    state.counters["partial_frames_share"] = static_cast<double>(partialFrames) / static_cast<double>(frames);
+    state.counters["redrawn_pixels_share"] = redrawnShare / static_cast<double>(frames);
+    state.counters["buffer_age"] = s.bufferAge();
 }
 const engine::Size kDesktop{600, 800}, kPhone{1080, 1920};
-BENCHMARK_CAPTURE(BM_Redraw, main_menu_600x800, Scene::MainMenu, kDesktop)->Iterations(8)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Redraw, main_menu_1080x1920, Scene::MainMenu, kPhone)->Iterations(8)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Redraw, round_end_panel_600x800, Scene::RoundEndPanel, kDesktop)->Iterations(8)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Redraw, round_end_panel_1080x1920, Scene::RoundEndPanel, kPhone)->Iterations(8)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Redraw, main_menu_600x800, Scene::MainMenu, kDesktop)->Iterations(6)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Redraw, main_menu_1080x1920, Scene::MainMenu, kPhone)->Iterations(6)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Redraw, round_end_panel_600x800, Scene::RoundEndPanel, kDesktop)->Iterations(6)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Redraw, round_end_panel_1080x1920, Scene::RoundEndPanel, kPhone)->Iterations(6)->Unit(benchmark::kSecond);
 
 // Main menu -> level choice -> level 1 board -> level choice, each step waiting for
 // its fade to end: the worst frame (update and draw) while a fade runs, the frame that
@@ -207,8 +219,8 @@ void BM_SceneChanges(benchmark::State& state) {
             }
         };
         step([] {}, 3.0);
-        step([&] { host.tapDesign({384, 500}); }, 2.0);  // one player
-        step([&] { host.tapDesign({384, 550}); }, 2.0);  // level 1
+        step([&] { tapLayout(host, kPhone, {384, 500}); }, 2.0);  // one player
+        step([&] { tapLayout(host, kPhone, {384, 550}); }, 2.0);  // level 1
         step([&] { host.key(engine::KeyCode::Back); }, 2.0);
     }
     state.counters["worst_fade_frame_ms"] = worst * 1000;

@@ -14,7 +14,9 @@ public:
     explicit Drawing(Window& window) : window_(window), ok_(renderer_.init()) {}
     // False when GLES2 cannot draw on this context (the log says why).
     bool ok() const { return ok_; }
-    void draw(const engine::DrawList& list, const engine::GLView& view) { renderer_.draw(list, view, window_.pixels()); }
+    void draw(const engine::DrawList& list, const engine::GLView& view) {
+        renderer_.draw(list, view, window_.pixels(), window_.bufferAge());
+    }
     gles2::Renderer& renderer() { return renderer_; }
 
 private:

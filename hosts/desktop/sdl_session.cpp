@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -25,8 +27,13 @@ SDL_Point initialWindowSize(engine::Size view, Window::Size size) {
     return {static_cast<int>(std::lround(view.width * shrink)), static_cast<int>(std::lround(view.height * shrink))};
 }
 
-// OpenGL ES 2, double-buffered, no depth or stencil (the renderer uses neither).
+// OpenGL ES 2, double-buffered, 8 bits a colour (what the renderer's offscreen target
+// holds, so a frame drawn there and one drawn straight to the window are the same),
+// no depth or stencil (the renderer uses neither).
 void askForGles2() {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -102,6 +109,19 @@ engine::Size Window::pixels() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+int Window::bufferAge() const {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return 0;
+    static const bool hasAge = [display] {
+        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        return extensions && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr;
+    }();
+    EGLint age = 0;
+    if (!hasAge || eglQuerySurface(display, surface, EGL_BUFFER_AGE_EXT, &age) != EGL_TRUE) return 0;
+    return age;
 }
 
 SDL_Surface* Window::readPixels() const {

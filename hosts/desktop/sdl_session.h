@@ -58,6 +58,9 @@ public:
     engine::Size size() const;
     // The size of its picture in pixels (more than size() on a high-density screen).
     engine::Size pixels() const;
+    // How many frames ago the picture now in the window's back buffer was drawn, as
+    // EGL's buffer age says (1: the last frame's is still there); 0 when unknown.
+    int bufferAge() const;
     // The picture drawn so far (before present()), rows top first; null on failure.
     SDL_Surface* readPixels() const;
 

@@ -41,39 +41,40 @@ std::vector<PixelBox> changedBoxes(const std::vector<engine::DrawItem>& before, 
 
 namespace {
 
-bool touches(const PixelBox& a, const PixelBox& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
+long long growth(const PixelBox& a, const PixelBox& b) { return a.unite(b).area() - a.area() - b.area(); }
 
-// Joins every pair that overlaps or touches until none does.
-void joinTouching(std::vector<PixelBox>& boxes) {
+// Passes that fold each box into the first kept one it joins cheaply, until a pass
+// folds none. Each pass is linear in the boxes times the boxes kept.
+void joinNear(std::vector<PixelBox>& boxes, long long slack) {
     for (bool joined = true; joined;) {
         joined = false;
-        for (size_t i = 0; i < boxes.size() && !joined; ++i) {
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                if (!touches(boxes[i], boxes[j])) continue;
-                boxes[i] = boxes[i].unite(boxes[j]);
-                boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
-                joined = true;
-                break;
+        std::vector<PixelBox> kept;
+        for (const PixelBox& box : boxes) {
+            auto near = std::find_if(kept.begin(), kept.end(),
+                                     [&](const PixelBox& k) { return growth(k, box) <= slack; });
+            if (near == kept.end()) {
+                kept.push_back(box);
+                continue;
             }
+            *near = near->unite(box);
+            joined = true;
         }
+        boxes = std::move(kept);
     }
 }
 
 }  // namespace
 
-std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, size_t most) {
+std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, size_t most, long long slack) {
     boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const PixelBox& b) { return b.empty(); }), boxes.end());
-    joinTouching(boxes);
+    joinNear(boxes, slack);
     while (boxes.size() > std::max<size_t>(most, 1)) {
         size_t bestI = 0, bestJ = 1;
         long long bestGrowth = std::numeric_limits<long long>::max();
         for (size_t i = 0; i < boxes.size(); ++i) {
             for (size_t j = i + 1; j < boxes.size(); ++j) {
-                long long growth = boxes[i].unite(boxes[j]).area() - boxes[i].area() - boxes[j].area();
-                if (growth < bestGrowth) {
-                    bestGrowth = growth;
+                if (long long g = growth(boxes[i], boxes[j]); g < bestGrowth) {
+                    bestGrowth = g;
                     bestI = i;
                     bestJ = j;
                 }
@@ -81,7 +82,7 @@ std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, size_t most) {
         }
         boxes[bestI] = boxes[bestI].unite(boxes[bestJ]);
         boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestJ));
-        joinTouching(boxes);
+        joinNear(boxes, slack);
     }
     return boxes;
 }

@@ -34,8 +34,10 @@ struct PixelBox {
 std::vector<PixelBox> changedBoxes(const std::vector<engine::DrawItem>& before, const std::vector<PixelBox>& beforeBoxes,
                                    const std::vector<engine::DrawItem>& after, const std::vector<PixelBox>& afterBoxes);
 
-// The boxes joined where they overlap or touch, then the pair whose joining adds the
-// least area, until at most `most` are left. Empty boxes are dropped.
-std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, size_t most);
+// The boxes joined where joining them adds at most `slack` pixels to their areas (each
+// box drawn costs a pass of its own, worth that many pixels), then the pair whose
+// joining adds the least, until at most `most` are left. Empty boxes are dropped.
+// Boxes may still overlap: redrawing a pixel twice gives it the same colour.
+std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, size_t most, long long slack = 0);
 
 }  // namespace gles2

@@ -39,11 +39,17 @@ void main() {
 
 // The most vertices one batch holds: its indices are 16-bit.
 constexpr size_t kMostVertices = std::numeric_limits<std::uint16_t>::max();
-// The most boxes one frame redraws one by one (each is a pass over the items).
-constexpr size_t kMostBoxes = 8;
+// The most boxes one frame redraws one by one (each is a pass over the items, and a
+// draw call or more); a box costs about as much as filling this fraction of the view,
+// so boxes whose joining adds less than that are drawn as one.
+constexpr size_t kMostBoxes = 48;
+constexpr long long kBoxCostOfView = 2048;  // 1/2048 of the view
 // Past this share of the view changed, the whole view is drawn at once.
-constexpr double kMostChangedShare = 0.5;
+constexpr double kMostChangedShare = 0.75;
 constexpr size_t kNoCover = std::numeric_limits<size_t>::max();
+// How many frames back the boxes put on the output are remembered, for outputs that
+// keep their pixels for a few frames (a swap chain of that many buffers).
+constexpr size_t kFramesRemembered = 4;
 
 // Whether a shader compiled or a program linked; when not, its log goes to ours.
 template <typename Status, typename InfoLog>
@@ -122,6 +128,7 @@ bool Renderer::init() {
 void Renderer::forgetContext() {
     program_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
     target_ = {};
+    recentlyPut_.clear();
     shown_.clear();
     shownBoxes_.clear();
     pictures_.forgetContext();
@@ -166,8 +173,9 @@ void Renderer::bindAttributes() {
 }
 
 // Each picture as a tiny quad in every blend mode, and a fill, on the output's corner
-// (the next frame covers it).
+// (the next frame puts its whole picture there again).
 void Renderer::warmUp(const std::vector<GLuint>& textures) {
+    putOutput_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, 1, 1);
     glDisable(GL_SCISSOR_TEST);
@@ -220,7 +228,7 @@ bool Renderer::ensureTarget(int width, int height) {
     return true;
 }
 
-void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output) {
+void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output, int outputAge) {
     view_ = &view;
     fit_ = common::ViewFit::of(view.frameSize(), output);
     engine::Vec2 corner = fit_.toOutput({0, 0});
@@ -234,15 +242,21 @@ void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, en
         }
         pictures_.decodeSoon(shown);
     }
-    bool fresh = targetWorks_ && ensureTarget(width, height);
+    bool fresh = false;
+    if (redraws_ == Redraws::Direct) {
+        dropTarget();
+    } else if (targetWorks_) {
+        fresh = ensureTarget(width, height);
+    }
     bindAttributes();
     if (target_.framebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
         glViewport(0, 0, width, height);
         surface_ = {static_cast<float>(width), static_cast<float>(height)};
         origin_ = {};
-        redraw(list.items(), boxesToRedraw(list, {0, 0, width, height}, fresh), height);
-        putOnOutput(area, output);
+        std::vector<PixelBox> boxes = boxesToRedraw(list, {0, 0, width, height}, fresh);
+        redraw(list.items(), boxes, height);
+        putOnOutput(area, output, boxes, outputAge);
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
@@ -268,11 +282,11 @@ std::vector<PixelBox> Renderer::boxesToRedraw(const engine::DrawList& list, cons
     for (size_t i = firstDrawn_; i < items.size(); ++i) {
         if (quadOf(items[i], quads_[i])) boxes_[i] = boxOf(quads_[i]).intersect(whole);
     }
-    bool wholeView = fresh || fullRedraws_ || !sameFit(fit_, shownFit_) || shownScale_ != view_->scale();
+    bool wholeView = fresh || redraws_ != Redraws::Changed || !sameFit(fit_, shownFit_) || shownScale_ != view_->scale();
     std::vector<PixelBox> boxes;
     long long changed = 0;
     if (!wholeView) {
-        boxes = mergeBoxes(changedBoxes(shown_, shownBoxes_, items, boxes_), kMostBoxes);
+        boxes = mergeBoxes(changedBoxes(shown_, shownBoxes_, items, boxes_), kMostBoxes, whole.area() / kBoxCostOfView);
         for (const PixelBox& box : boxes) changed += box.area();
         wholeView = static_cast<double>(changed) > kMostChangedShare * static_cast<double>(whole.area());
     }
@@ -304,26 +318,47 @@ void Renderer::redraw(const std::vector<engine::DrawItem>& items, const std::vec
 }
 
 // The kept picture copied as it is (no filtering, no blending) onto the view's place
-// in the output; the margins, if any, cleared.
-void Renderer::putOnOutput(const PixelBox& area, engine::Size output) {
+// in the output. An output that still holds this renderer's picture of `age` frames
+// ago only gets what changed since: this frame's boxes and those of the frames
+// between. Otherwise the whole picture is copied and the margins, if any, cleared.
+void Renderer::putOnOutput(const PixelBox& area, engine::Size output, std::vector<PixelBox> boxes, int age) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
+    for (PixelBox& box : boxes) box = {box.left + area.left, box.top + area.top, box.right + area.left, box.bottom + area.top};
+    const bool knownOutput = redraws_ == Redraws::Changed && output == putOutput_ && area == putArea_ && age >= 1 &&
+                             static_cast<size_t>(age - 1) <= recentlyPut_.size();
+    std::vector<PixelBox> toCopy = boxes;
+    for (int i = 0; knownOutput && i < age - 1; ++i) {
+        toCopy.insert(toCopy.end(), recentlyPut_[static_cast<size_t>(i)].begin(), recentlyPut_[static_cast<size_t>(i)].end());
+    }
+    recentlyPut_.push_front(boxes);
+    if (recentlyPut_.size() > kFramesRemembered) recentlyPut_.pop_back();
+    putOutput_ = output;
+    putArea_ = area;
     glDisable(GL_SCISSOR_TEST);
-    if (area != PixelBox{0, 0, rounded(output.width), rounded(output.height)}) {
-        glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+    if (!knownOutput) {
+        toCopy = {area};
+        if (area != PixelBox{0, 0, rounded(output.width), rounded(output.height)}) {
+            glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     }
     auto clip = [&](int x, int y, float u, float v) {
         return Vertex{static_cast<float>(x) / output.width * 2 - 1, 1 - static_cast<float>(y) / output.height * 2, u, v,
                       255, 255, 255, 255};
     };
-    vertices_ = {clip(area.left, area.top, 0, 1), clip(area.right, area.top, 1, 1), clip(area.right, area.bottom, 1, 0),
-                 clip(area.left, area.bottom, 0, 0)};
-    indices_ = {0, 1, 2, 0, 2, 3};
-    batchTexture_ = target_.texture;
-    batchBlend_ = Blend::Opaque;
-    int itemBatches = batches_;
-    flush();
+    const int itemBatches = batches_;
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& box : toCopy) {
+        glScissor(box.left, static_cast<GLint>(output.height) - box.bottom, box.right - box.left, box.bottom - box.top);
+        vertices_ = {clip(area.left, area.top, 0, 1), clip(area.right, area.top, 1, 1),
+                     clip(area.right, area.bottom, 1, 0), clip(area.left, area.bottom, 0, 0)};
+        indices_ = {0, 1, 2, 0, 2, 3};
+        batchTexture_ = target_.texture;
+        batchBlend_ = Blend::Opaque;
+        flush();
+    }
+    glDisable(GL_SCISSOR_TEST);
     batches_ = itemBatches;
 }
 

@@ -13,9 +13,10 @@
 // - the last picture is kept in an offscreen target the size of the view on the
 //   output. Each frame redraws only the boxes of what changed since the frame before
 //   (what moved, turned, faded, was shown, hidden or changed its picture: old and new
-//   place), clipped to them, then copies the target to the output. Most of the view
+//   place), clipped to them, then copies the target to the output (only what changed
+//   when the output kept its pixels, as EGL's buffer age tells). Most of the view
 //   changed (a fade), a new size or a lost target: the whole view is drawn. The
-//   pixels are the same as a full redraw's; setFullRedraws(true) forces those.
+//   pixels are the same as a full redraw's; setRedraws() forces those (for comparisons).
 // The view is fitted into the output with one scale and centred, the output's margins
 // cleared to the background colour.
 //
@@ -34,6 +35,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,11 @@ class GLView;
 }
 
 namespace gles2 {
+
+// What each frame redraws: what changed (the default); the whole view, in the target
+// and then whole on the output (the pixels of a frame that changed all over); or the
+// whole view straight onto the output with no picture kept (drawing as without one).
+enum class Redraws { Changed, Whole, Direct };
 
 // What the last draw redrew.
 struct Redrawn {
@@ -82,11 +89,12 @@ public:
     // deleted; init() and preload() on the restored context make them again.
     void forgetContext();
     // Draws the list into the kept picture (what changed, or all of it) and puts the
-    // picture on the output (pixels, the currently bound window's framebuffer), the
-    // view fitted into it.
-    void draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output);
-    // Every later draw redraws the whole view (for comparisons).
-    void setFullRedraws(bool full) { fullRedraws_ = full; }
+    // picture on the output (pixels, the window's framebuffer), the view fitted into it.
+    // outputAge: how many frames ago the output's pixels were put there by this
+    // renderer, as a platform that keeps them can tell (EGL's buffer age; 1 when they
+    // are kept from the last frame); 0 when unknown: the whole picture is put there.
+    void draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output, int outputAge = 0);
+    void setRedraws(Redraws redraws) { redraws_ = redraws; }
 
     const common::ViewFit& fit() const { return fit_; }
     // Draw calls of items the last draw made (one per batch).
@@ -122,7 +130,7 @@ private:
     void dropTarget();
     std::vector<PixelBox> boxesToRedraw(const engine::DrawList& list, const PixelBox& whole, bool fresh);
     void redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight);
-    void putOnOutput(const PixelBox& area, engine::Size output);
+    void putOnOutput(const PixelBox& area, engine::Size output, std::vector<PixelBox> boxes, int age);
     size_t coverIndex(const std::vector<engine::DrawItem>& items);
     bool isOpaque(const engine::DrawItem& item);
     bool quadOf(const engine::DrawItem& item, Quad& quad);
@@ -140,7 +148,7 @@ private:
     GLint positionAttribute_ = -1, uvAttribute_ = -1, colourAttribute_ = -1;
     Target target_;
     bool targetWorks_ = true;  // false once framebuffer objects have failed on this context
-    bool fullRedraws_ = false;
+    Redraws redraws_ = Redraws::Changed;
 
     // The frame being drawn.
     const engine::GLView* view_ = nullptr;
@@ -157,6 +165,11 @@ private:
     std::vector<PixelBox> boxes_;  // where each item paints
     size_t firstDrawn_ = 0;        // the cover, or the first item
     bool covered_ = false;         // an opaque picture covers the whole view
+
+    // What the last frames put on the output, newest first, in output pixels.
+    std::deque<std::vector<PixelBox>> recentlyPut_;
+    engine::Size putOutput_;
+    PixelBox putArea_;
 
     // The frame kept in the target, to tell what changes.
     std::vector<engine::DrawItem> shown_;

@@ -59,16 +59,19 @@ TEST(ChangedBoxesTest, TellsTheOldAndNewPlaceOfWhatDiffers) {
     EXPECT_EQ(changed({itemAt(0), itemAt(0)}, {itemAt(0)}).size(), 1u);
 }
 
-TEST(MergeBoxesTest, JoinsWhatTouchesThenTheClosestUntilFewAreLeft) {
+TEST(MergeBoxesTest, JoinsWhatCostsNothingThenTheClosestUntilFewAreLeft) {
     EXPECT_TRUE(gles2::mergeBoxes({{5, 5, 5, 9}}, 4).empty()) << "an empty box is dropped";
     EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {10, 0, 20, 10}, {100, 100, 110, 110}}, 4),
               (std::vector<PixelBox>{{0, 0, 20, 10}, {100, 100, 110, 110}}));
     // Three far apart into two: the two nearest join.
     EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {20, 0, 30, 10}, {200, 200, 210, 210}}, 2),
               (std::vector<PixelBox>{{0, 0, 30, 10}, {200, 200, 210, 210}}));
+    // Boxes close enough to be cheaper drawn as one are one.
+    EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {20, 0, 30, 10}}, 8, 100), (std::vector<PixelBox>{{0, 0, 30, 10}}));
+    EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {20, 0, 30, 10}}, 8, 99).size(), 2u);
     // A join that makes a box reach another joins that one too.
-    EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {0, 40, 10, 50}, {5, 20, 100, 30}}, 2),
-              (std::vector<PixelBox>{{0, 0, 100, 50}}));
+    EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}}, 8),
+              (std::vector<PixelBox>{{0, 0, 30, 10}}));
 }
 
 TEST(ViewFitTest, ScalesUniformlyCentresAndMapsBack) {

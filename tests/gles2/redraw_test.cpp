@@ -2,8 +2,9 @@
 // (the main menu's floating bubbles, a fade to a board, a round to its end panel, the
 // panel sent away, the back key) with two renderers on one context, one redrawing what
 // changed and one forced to redraw everything, every frame compared pixel for pixel.
-// Most of the menu's frames must be partial (else the comparison proves nothing), and
-// a lost target (a new output size) is drawn whole.
+// The partial one is told that the output kept the last frame, so it copies only what
+// changed onto it. Most of the menu's frames must be partial (else the comparison
+// proves nothing), and a lost target (a new output size) is drawn whole.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -48,7 +49,7 @@ protected:
         full_ = std::make_unique<gles2::Renderer>(text_, engine::Color4B{0, 0, 0, 255});
         ASSERT_TRUE(partial_->init());
         ASSERT_TRUE(full_->init());
-        full_->setFullRedraws(true);
+        full_->setRedraws(gles2::Redraws::Whole);
     }
     void TearDown() override {
         partial_.reset();
@@ -59,7 +60,9 @@ protected:
     void compareFrame(engine::Size output) {
         auto& director = engine::Director::instance();
         director.collectFrame(list_);
-        partial_->draw(list_, *director.getOpenGLView(), output);
+        // The output still holds the last frame (the full redraw's, the same pixels if
+        // all is well): only what changed is put there.
+        partial_->draw(list_, *director.getOpenGLView(), output, 1);
         auto drawnPartly = outputPixels(output);
         full_->draw(list_, *director.getOpenGLView(), output);
         auto drawnWhole = outputPixels(output);
