@@ -65,7 +65,7 @@ Parsed parseOptions(const std::vector<std::string_view>& words) {
         int w = 0, h = 0;
         if (words[i] == "--window") {
             parsed.window = true;
-        } else if (words[i] == "--store" && left >= 1) {
+        } else if (words[i] == "--store" && left >= 1 && !words[i + 1].empty()) {
             parsed.play.storeFile = words[++i];
         } else if (words[i] == "--screen") {
             if (left < 2 || !parseInt(words[i + 1], kSmallestScreen, kLargestScreen, w) ||
