@@ -42,6 +42,16 @@ void askForGles2() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+// Asks EGL to keep the window's pixels across swaps, where its configuration allows:
+// the renderer then puts only what changed on the window (it asks bufferAge()).
+void keepPixelsAcrossSwaps() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE) {
+        eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
+    }
+}
+
 bool environmentHas(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -91,6 +101,7 @@ std::unique_ptr<Window> Window::open(engine::Size view, const char* title, Size 
         return nullptr;
     }
     SDL_GL_SetSwapInterval(1);
+    keepPixelsAcrossSwaps();
     return std::unique_ptr<Window>(new Window(window, context));
 }
 
@@ -120,8 +131,13 @@ int Window::bufferAge() const {
         return extensions && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr;
     }();
     EGLint age = 0;
-    if (!hasAge || eglQuerySurface(display, surface, EGL_BUFFER_AGE_EXT, &age) != EGL_TRUE) return 0;
-    return age;
+    if (hasAge && eglQuerySurface(display, surface, EGL_BUFFER_AGE_EXT, &age) == EGL_TRUE && age > 0) return age;
+    // A surface whose swap keeps its pixels (an offscreen one, say) holds the last frame.
+    EGLint behaviour = 0;
+    if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE && behaviour == EGL_BUFFER_PRESERVED) {
+        return 1;
+    }
+    return 0;
 }
 
 SDL_Surface* Window::readPixels() const {
