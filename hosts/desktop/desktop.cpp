@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
@@ -105,13 +106,20 @@ void explainNoDisplay() {
                  "    build/noughts replay SCRIPT\n");
 }
 
-void explainNoWindow(const std::string& problem) {
+void explainNoWindow(const char* reason) {
     // A window that opened without a GLES2 context is not a missing display: say what failed.
-    if (problem.starts_with("no OpenGL ES 2") || problem.starts_with("OpenGL ES 2")) {
-        std::fprintf(stderr, "noughts: %s\n", problem.c_str());
+    std::string_view why = reason ? reason : "";
+    if (why.starts_with("no OpenGL ES 2") || why.starts_with("OpenGL ES 2")) {
+        std::fprintf(stderr, "noughts: %s\n", reason);
         return;
     }
-    explainNoDisplay();
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver) {
+        explainNoDisplay();
+        return;
+    }
+    std::fprintf(stderr, "noughts: the video driver \"%s\" (SDL_VIDEODRIVER) failed: %s\n", driver,
+                 reason && *reason ? reason : "SDL gave no reason");
 }
 
 int main(int argc, char** argv) {

@@ -201,10 +201,10 @@ int play(const PlayOptions& options) {
     // scene is built; the first frame waits only for the ones it shows.
     auto decoder = std::make_unique<gles2::PictureDecoder>(NOUGHTS_RESOURCE_DIR,
                                                            gles2::PictureDecoder::workersForThisMachine());
-    std::string problem;
+    std::string problem = sdl.ok() ? "" : SDL_GetError();
     std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle, Window::Size::FitDisplay, problem) : nullptr;
     if (!window) {
-        explainNoWindow(problem);
+        explainNoWindow(problem.c_str());
         return 1;
     }
     Drawing renderer(*window);

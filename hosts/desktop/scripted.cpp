@@ -91,6 +91,10 @@ int shot(const std::string& scriptFile, const std::string& pngFile, const std::s
     headless::Options options;
     options.screen = script->screen;
     options.storeFile = storeFile;
+    // The trace is not printed: what may make the picture other than asked is.
+    options.onLog = [](engine::LogPriority priority, std::string_view tag, std::string_view message) {
+        if (priority >= engine::LogPriority::Warn) logToStandardError(priority, tag, message);
+    };
     headless::HeadlessHost host(std::move(options));
     renderer->renderer().preload(engine::resourceRoot(), gles2::PictureDecoder::workersForThisMachine());
     if (!host.start()) {
@@ -117,11 +121,11 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
         return 1;
     }
     SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    std::string problem;
+    std::string problem = sdl.ok() ? "" : SDL_GetError();
     std::unique_ptr<Window> window =
         sdl.ok() ? Window::open(script->screen, "Noughts & Crosses (replay)", Window::Size::FitDisplay, problem) : nullptr;
     if (!window) {
-        explainNoWindow(problem);
+        explainNoWindow(problem.c_str());
         return 1;
     }
     Drawing renderer(*window);

@@ -32,19 +32,22 @@
 #include "engine/audio.h"
 #include "engine/event.h"
 #include "engine/geometry.h"
+#include "engine/log.h"
 
 namespace headless {
 
 struct Options {
     engine::Size screen{768, 1024};  // device pixels
     std::string storeFile;           // empty: the store lives in memory only
-    std::string resourceRoot;        // empty: the build's resources folder
+    std::string resourceRoot;        // empty: $NOUGHTS_RESOURCES, else the build's resources folder
     // Where audio requests go after they are traced (a real device, say); may be null.
     std::shared_ptr<engine::AudioPlayer> audioOut;
     // Called after every frame (a window host draws here); may be empty.
     std::function<void()> afterFrame;
     // Called for every trace line as it is made; may be empty.
     std::function<void(const std::string&)> onTrace;
+    // Called for every log entry besides its trace line (to show warnings, say); may be empty.
+    std::function<void(engine::LogPriority, std::string_view tag, std::string_view message)> onLog;
     // Whether trace() keeps every line (a long replay that only prints them keeps none).
     bool keepTrace = true;
     // Every float in the trace (times, positions, scales, rotations, fades, and the

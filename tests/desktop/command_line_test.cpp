@@ -74,6 +74,19 @@ TEST(CommandLineTest, WrongOptionsSayWhatIsWrong) {
     }
 }
 
+// A video driver that fails is named with SDL's own reason, whether a display exists or not.
+TEST(CommandLineTest, AFailingVideoDriverIsNamedWithSdlsReason) {
+    for (const char* arguments : {"", "replay " NOUGHTS_DESKTOP_TEST_DIR "/stacked_clicks.replay --window"}) {
+        SCOPED_TRACE(arguments);
+        Outcome failed = run(arguments, true, "SDL_VIDEODRIVER=bogus");
+        EXPECT_EQ(failed.status, 1);
+        const std::string says = "noughts: the video driver \"bogus\" (SDL_VIDEODRIVER) failed: ";
+        EXPECT_EQ(failed.out.rfind(says, 0), 0u) << failed.out;
+        EXPECT_GT(failed.out.size(), says.size() + 1) << "SDL's reason is missing";
+        EXPECT_EQ(failed.out.find("there is no display"), std::string::npos) << failed.out;
+    }
+}
+
 // The counters cannot be written (the store's folder is a file): playing, and a replay
 // on that store, say so with the path and the reason, and at exit that this session's
 // counters were not saved, and fail.
