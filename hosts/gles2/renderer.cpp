@@ -37,6 +37,26 @@ void main() {
 }
 )";
 
+// The kept picture copied as it is: no tint, so no colour to interpolate per pixel.
+constexpr const char* kCopyVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = vec4(a_position, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kCopyFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv);
+}
+)";
+
 // The most vertices one batch holds: its indices are 16-bit.
 constexpr size_t kMostVertices = std::numeric_limits<std::uint16_t>::max();
 // The most boxes one frame redraws one by one (each is a pass over the items, and a
@@ -72,10 +92,16 @@ GLuint compile(GLenum kind, const char* source) {
     return 0;
 }
 
+// Attributes at fixed places, alike in every program, so one vertex layout serves all.
+constexpr GLuint kPositionAttribute = 0, kUvAttribute = 1, kColourAttribute = 2;
+
 GLuint link(GLuint vertexShader, GLuint fragmentShader) {
     GLuint program = glCreateProgram();
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
+    glBindAttribLocation(program, kPositionAttribute, "a_position");
+    glBindAttribLocation(program, kUvAttribute, "a_uv");
+    glBindAttribLocation(program, kColourAttribute, "a_colour");
     glLinkProgram(program);
     glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
@@ -102,6 +128,7 @@ Renderer::~Renderer() {
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (program_) glDeleteProgram(program_);
+    if (copyProgram_) glDeleteProgram(copyProgram_);
 }
 
 bool Renderer::init() {
@@ -110,11 +137,15 @@ bool Renderer::init() {
     if (!vertexShader || !fragmentShader) return false;
     program_ = link(vertexShader, fragmentShader);
     if (!program_) return false;
-    positionAttribute_ = glGetAttribLocation(program_, "a_position");
-    uvAttribute_ = glGetAttribLocation(program_, "a_uv");
-    colourAttribute_ = glGetAttribLocation(program_, "a_colour");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+    GLuint copyVertexShader = compile(GL_VERTEX_SHADER, kCopyVertexShader);
+    GLuint copyFragmentShader = compile(GL_FRAGMENT_SHADER, kCopyFragmentShader);
+    if (!copyVertexShader || !copyFragmentShader) return false;
+    copyProgram_ = link(copyVertexShader, copyFragmentShader);
+    if (!copyProgram_) return false;
+    for (GLuint program : {copyProgram_, program_}) {
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    }
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -126,7 +157,7 @@ bool Renderer::init() {
 }
 
 void Renderer::forgetContext() {
-    program_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
+    program_ = copyProgram_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
     target_ = {};
     recentlyPut_.clear();
     shown_.clear();
@@ -160,14 +191,10 @@ void Renderer::bindAttributes() {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(static_cast<GLuint>(positionAttribute_));
-    glEnableVertexAttribArray(static_cast<GLuint>(uvAttribute_));
-    glEnableVertexAttribArray(static_cast<GLuint>(colourAttribute_));
-    glVertexAttribPointer(static_cast<GLuint>(positionAttribute_), 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(static_cast<GLuint>(uvAttribute_), 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(static_cast<GLuint>(colourAttribute_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    for (GLuint attribute : {kPositionAttribute, kUvAttribute, kColourAttribute}) glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
     batchTexture_ = 0;
 }
@@ -348,6 +375,7 @@ void Renderer::putOnOutput(const PixelBox& area, engine::Size output, std::vecto
                       255, 255, 255, 255};
     };
     const int itemBatches = batches_;
+    glUseProgram(copyProgram_);
     glEnable(GL_SCISSOR_TEST);
     for (const PixelBox& box : toCopy) {
         glScissor(box.left, static_cast<GLint>(output.height) - box.bottom, box.right - box.left, box.bottom - box.top);
@@ -359,6 +387,7 @@ void Renderer::putOnOutput(const PixelBox& area, engine::Size output, std::vecto
         flush();
     }
     glDisable(GL_SCISSOR_TEST);
+    glUseProgram(program_);
     batches_ = itemBatches;
 }
 

@@ -144,8 +144,7 @@ private:
     TextTextures texts_;
     Pictures pictures_;
     engine::Color4B background_;
-    GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
-    GLint positionAttribute_ = -1, uvAttribute_ = -1, colourAttribute_ = -1;
+    GLuint program_ = 0, copyProgram_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     Target target_;
     bool targetWorks_ = true;  // false once framebuffer objects have failed on this context
     Redraws redraws_ = Redraws::Changed;
