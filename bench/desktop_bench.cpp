@@ -49,8 +49,7 @@ double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A hidden window of SDL's offscreen driver with its GLES2 context, every picture
-// decoded, and a game on it.
+// A hidden window of SDL's offscreen driver with its GLES2 context, and a game on it.
 class Stage {
 public:
     explicit Stage(engine::Size screen) : screen_(screen) {
@@ -62,7 +61,6 @@ public:
             std::fprintf(stderr, "nothing to draw on: %s\n", problem.c_str());
             std::exit(1);
         }
-        drawing_->renderer().preload(NOUGHTS_RESOURCE_DIR, gles2::PictureDecoder::workersForThisMachine());
     }
     ~Stage() {
         host_.reset();
@@ -79,6 +77,10 @@ public:
         options.screen = screen_;
         options.keepTrace = false;
         host_ = std::make_unique<headless::HeadlessHost>(std::move(options));
+        // Every picture decoded before the first game's first frame, as the game does
+        // (the host brings the asset reader).
+        if (!preloaded_) drawing_->renderer().preload(gles2::PictureDecoder::workersForThisMachine());
+        preloaded_ = true;
         host_->start();
         return *host_;
     }
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<desktop::Drawing> drawing_;
     std::unique_ptr<headless::HeadlessHost> host_;
     engine::DrawList list_;
+    bool preloaded_ = false;
 };
 
 std::unique_ptr<Stage>& openStage() {

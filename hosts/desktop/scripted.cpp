@@ -9,7 +9,6 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/resources.h"
 #include "hosts/desktop/desktop.h"
 #include "hosts/desktop/drawing.h"
 #include "hosts/desktop/mixer_audio.h"
@@ -96,7 +95,7 @@ int shot(const std::string& scriptFile, const std::string& pngFile, const std::s
         if (priority >= engine::LogPriority::Warn) logToStandardError(priority, tag, message);
     };
     headless::HeadlessHost host(std::move(options));
-    renderer->renderer().preload(engine::resourceRoot(), gles2::PictureDecoder::workersForThisMachine());
+    renderer->renderer().preload(gles2::PictureDecoder::workersForThisMachine());
     if (!host.start()) {
         std::fprintf(stderr, "noughts: the game did not start\n");
         return 1;
@@ -147,7 +146,7 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
     options.onTrace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     headless::HeadlessHost host(std::move(options));
     running = &host;
-    renderer.renderer().preload(engine::resourceRoot(), gles2::PictureDecoder::workersForThisMachine());
+    renderer.renderer().preload(gles2::PictureDecoder::workersForThisMachine());
     if (!host.start()) {
         std::fprintf(stderr, "noughts: the game did not start\n");
         return 1;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/log.h"
-#include "engine/resources.h"
+#include "hosts/desktop/asset_stream.h"
 
 namespace desktop {
 
@@ -20,7 +20,7 @@ TtfText::~TtfText() {
 TTF_Font* TtfText::font(const std::string& fontFile, int pixelSize) {
     auto key = std::make_pair(fontFile, pixelSize);
     if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-    TTF_Font* opened = TTF_OpenFont(engine::resourcePath(fontFile).c_str(), pixelSize);
+    TTF_Font* opened = TTF_OpenFontRW(openAssetStream(fontFile), 1, pixelSize);
     if (!opened) {
         engine::logPrint(engine::LogPriority::Warn, "desktop", "cannot open font %s: %s", fontFile.c_str(), TTF_GetError());
     }

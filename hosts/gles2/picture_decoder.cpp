@@ -1,36 +1,24 @@
 #include "hosts/gles2/picture_decoder.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace gles2 {
 
-DecodedImage decodePngFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        DecodedImage missing;
-        missing.problem = "cannot be read";
-        return missing;
+PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers) : assets_(assets) {
+    for (std::string& file : assets.list(".png")) {
+        Picture& picture = pictures_.emplace_back();
+        picture.file = std::move(file);
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return decodePng(bytes.str());
-}
-
-PictureDecoder::PictureDecoder(const std::string& folder, int workers) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() == ".png") {
-            Picture& picture = pictures_.emplace_back();
-            picture.file = entry.path().filename().string();
-            picture.path = entry.path().string();
-        }
-    }
-    std::sort(pictures_.begin(), pictures_.end(), [](const Picture& a, const Picture& b) { return a.file < b.file; });
     for (size_t i = 0; i < pictures_.size(); ++i) index_.emplace(pictures_[i].file, i);
     for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+DecodedImage PictureDecoder::decode(const std::string& file) const {
+    std::string bytes;
+    if (assets_.read(file, bytes)) return decodePng(bytes);
+    DecodedImage missing;
+    missing.problem = "cannot be read";
+    return missing;
 }
 
 PictureDecoder::~PictureDecoder() {
@@ -66,7 +54,7 @@ void PictureDecoder::work() {
 void PictureDecoder::decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock) {
     picture.state = State::Decoding;
     lock.unlock();
-    DecodedImage image = decodePngFile(picture.path);
+    DecodedImage image = decode(picture.file);
     lock.lock();
     picture.image = std::move(image);
     picture.state = State::Decoded;

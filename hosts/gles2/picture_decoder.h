@@ -1,4 +1,4 @@
-// Decodes a folder's PNG pictures to RGBA on worker threads, so that the first frame
+// Decodes the game's PNG pictures (those of an asset reader) to RGBA on worker threads, so that the first frame
 // need not wait for pictures it does not show. Only decoding runs on the workers;
 // whoever takes a picture makes a texture of it on the GL context's thread. A picture
 // asked for before a worker reached it is decoded at once by the asker; one a worker
@@ -16,14 +16,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources.h"
 #include "hosts/gles2/stb_image_decode.h"
 
 namespace gles2 {
 
 class PictureDecoder {
 public:
-    // Starts decoding every .png file of the folder, in name order, on `workers` threads.
-    PictureDecoder(const std::string& folder, int workers);
+    // Starts decoding every .png file of the assets, in name order, on `workers` threads.
+    // The reader must outlive the decoder and be safe to read from several threads.
+    PictureDecoder(const engine::AssetReader& assets, int workers);
     ~PictureDecoder();  // stops the workers
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -32,12 +34,12 @@ public:
     static int workersForThisMachine();
 
     bool holds(const std::string& file) const { return index_.count(file) != 0; }
-    // The folder's pictures, in the order the workers decode them.
+    // The pictures, in the order the workers decode them.
     std::vector<std::string> files() const;
-    // Puts these files of the folder first in the workers' queue (those still queued).
+    // Puts these files first in the workers' queue (those still queued).
     void decodeFirst(const std::vector<std::string>& files);
-    // The decoded picture of a file of the folder (without pixels and with the reason
-    // when it could not be decoded); nullopt when the folder has no such file or it
+    // The decoded picture of a file (without pixels and with the reason
+    // when it could not be decoded); nullopt when the assets have no such picture or it
     // was taken already.
     std::optional<DecodedImage> take(const std::string& file);
     // A decoded picture that nobody has taken yet, without waiting; nullopt when none
@@ -49,15 +51,17 @@ public:
 private:
     enum class State { Queued, Decoding, Decoded, Taken };
     struct Picture {
-        std::string file, path;
+        std::string file;
         State state = State::Queued;
         DecodedImage image;
     };
 
     void work();
+    DecodedImage decode(const std::string& file) const;
     void decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock);
     DecodedImage takeDecoded(Picture& picture);  // with the mutex held
 
+    const engine::AssetReader& assets_;
     std::vector<Picture> pictures_;
     std::unordered_map<std::string, size_t> index_;  // file name -> pictures_ index
     mutable std::mutex mutex_;
@@ -68,8 +72,5 @@ private:
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
-
-// The picture of a file on disk, read and decoded on the calling thread.
-DecodedImage decodePngFile(const std::string& path);
 
 }  // namespace gles2

@@ -67,8 +67,8 @@ std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
     return upload(file, decodePng(bytes));
 }
 
-int Pictures::preload(const std::string& folder, int workers) {
-    decodeFrom(std::make_unique<PictureDecoder>(folder, workers));
+int Pictures::preload(int workers) {
+    decodeFrom(std::make_unique<PictureDecoder>(engine::assets(), workers));
     int decoded = 0;
     for (const std::string& file : decoder_->files()) {
         if (slotFor(file)->picture.texture) ++decoded;

@@ -34,10 +34,10 @@ public:
         bool opaque = false;
     };
 
-    // Decodes every .png file in the folder, on `workers` threads besides this one;
-    // returns how many were decoded.
-    int preload(const std::string& folder, int workers = 0);
-    // Takes the folder's pictures from a decoder already at work (one of the resource folder).
+    // Decodes every .png file of the game's assets, on `workers` threads besides this
+    // one; returns how many were decoded.
+    int preload(int workers = 0);
+    // Takes the pictures from a decoder already at work (one of the game's assets).
     void decodeFrom(std::unique_ptr<PictureDecoder> decoder);
     // Uploads pictures the decoder has ready until `seconds` have passed, adding each
     // new texture to `uploaded`. False once every picture is uploaded (or there is no decoder).

@@ -168,8 +168,8 @@ void Renderer::forgetContext() {
     indices_.clear();
 }
 
-int Renderer::preload(const std::string& folder, int workers) {
-    int decoded = pictures_.preload(folder, workers);
+int Renderer::preload(int workers) {
+    int decoded = pictures_.preload(workers);
     std::vector<GLuint> all;
     pictures_.forEachDecoded([&](GLuint texture) { all.push_back(texture); });
     warmUp(all);

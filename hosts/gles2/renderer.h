@@ -75,10 +75,10 @@ public:
 
     // Compiles the programs and makes the buffers; false (with a log line) on failure.
     bool init();
-    // Decodes every PNG of the folder (on `workers` threads besides this one) and
-    // draws each once out of sight, so that no driver prepares a texture or a blend in
+    // Decodes every PNG of the game's assets (on `workers` threads besides this one)
+    // and draws each once out of sight, so that no driver prepares a texture or a blend in
     // the middle of an animation. Returns how many were decoded.
-    int preload(const std::string& folder, int workers = 0);
+    int preload(int workers = 0);
     // Takes pictures from a decoder at work instead: each is uploaded when first drawn,
     // or by uploadDecoded(), which uploads (and draws out of sight, as preload() does)
     // what is decoded for up to `seconds`; false once every picture is uploaded. Call

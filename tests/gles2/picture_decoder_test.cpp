@@ -16,6 +16,7 @@
 #include <stb_image_write.h>
 
 #include "hosts/gles2/picture_decoder.h"
+#include "hosts/posix/asset_folder.h"
 
 namespace gles2_test {
 namespace {
@@ -33,6 +34,7 @@ protected:
         writePicture("see_through.png", 4, 200);
         std::ofstream(folder_ + "/broken.png") << "not a picture";
         std::ofstream(folder_ + "/notes.txt") << "not a png file";
+        assets_ = posix::openAssetFolder(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
@@ -49,12 +51,13 @@ protected:
     static constexpr int kPictures = 12;
     static constexpr size_t kFiles = kPictures + 2;  // and the see-through and the broken ones
     std::string folder_;
+    std::unique_ptr<engine::AssetReader> assets_;
 };
 
 TEST_F(PictureDecoderTest, EveryPictureComesOnceWhetherAskedForOrReady) {
     for (int workers : {0, 1, 4}) {
         SCOPED_TRACE(workers);
-        PictureDecoder decoder(folder_, workers);
+        PictureDecoder decoder(*assets_, workers);
         EXPECT_EQ(decoder.files().size(), kFiles);
         EXPECT_FALSE(decoder.holds("notes.txt"));
         std::set<std::string> seen;
@@ -92,7 +95,7 @@ TEST_F(PictureDecoderTest, EveryPictureComesOnceWhetherAskedForOrReady) {
 
 TEST_F(PictureDecoderTest, DroppedMidWorkStopsItsWorkers) {
     for (int round = 0; round < 5; ++round) {
-        PictureDecoder decoder(folder_, 3);
+        PictureDecoder decoder(*assets_, 3);
         auto image = decoder.take("p15.png");
         ASSERT_TRUE(image && image->rgba);
         EXPECT_EQ(image->width, widthOf("p15.png"));
@@ -105,7 +108,7 @@ TEST_F(PictureDecoderTest, AnUndecodablePictureCarriesTheDecodersReason) {
     std::ofstream(folder_ + "/truncated.png", std::ios::binary) << bytes;
     const std::string sameHere = gles2::decodePng(bytes).problem;
     ASSERT_FALSE(sameHere.empty());
-    PictureDecoder decoder(folder_, 2);
+    PictureDecoder decoder(*assets_, 2);
     std::optional<std::pair<std::string, DecodedImage>> ready;
     while (!decoder.allTaken()) {
         auto next = decoder.takeReady();

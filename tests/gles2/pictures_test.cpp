@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "hosts/gles2/pictures.h"
+#include "hosts/posix/asset_folder.h"
 
 namespace gles2_test {
 namespace {
@@ -25,8 +26,9 @@ TEST(PicturesTest, SayWhichCannotBeDecodedAndWhy) {
         lines.push_back(std::string(tag) + ": " + std::string(message));
     });
     {
+        auto assets = posix::openAssetFolder(folder);
         gles2::Pictures pictures;
-        pictures.decodeFrom(std::make_unique<gles2::PictureDecoder>(folder, 2));
+        pictures.decodeFrom(std::make_unique<gles2::PictureDecoder>(*assets, 2));
         engine::Texture broken;
         broken.file = "broken.png";
         EXPECT_EQ(pictures.get(broken).texture, 0u);

@@ -90,8 +90,8 @@ TEST_F(RedrawTest, EveryFrameOfAReplayIsTheFullRedrawsPixelForPixel) {
     };
     headless::HeadlessHost host(std::move(options));
     running = &host;
-    partial_->preload(desktop_test::kResourceDir);
-    full_->preload(desktop_test::kResourceDir);
+    partial_->preload();
+    full_->preload();
     ASSERT_TRUE(host.start());
     host.advance(3);  // the main menu comes in, its bubbles float
     const int menuFrames = frames_, menuPartial = partialFrames_;
@@ -116,7 +116,7 @@ TEST_F(RedrawTest, ANewOutputSizeIsDrawnWhole) {
     headless::Options options;
     options.screen = kScreen;
     headless::HeadlessHost host(std::move(options));
-    partial_->preload(desktop_test::kResourceDir);
+    partial_->preload();
     ASSERT_TRUE(host.start());
     host.advance(2);
     auto& director = engine::Director::instance();
