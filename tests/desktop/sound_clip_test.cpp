@@ -55,7 +55,9 @@ TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
     EXPECT_EQ(countOf(trace, "5.500 effect Click_3.mp3"), 5u) << trace;
 
     std::vector<std::int16_t> samples = readSamples(recording);
-    ASSERT_GE(samples.size(), size_t{6} * kRate * 2) << "the recording stops before the stacked clicks";
+    // Past the clicks' 5.5 to 5.7 s by a tenth of a second: SDL's disk driver writes a
+    // little less than real time on a busy machine, so the script's whole 6 s is not asked.
+    ASSERT_GE(samples.size(), size_t{58} * kRate * 2 / 10) << "the recording stops before the stacked clicks";
     int clipped = 0, loudestClick = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
         int value = samples[i];
