@@ -55,18 +55,18 @@ TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
     EXPECT_EQ(countOf(trace, "5.500 effect Click_3.mp3"), 5u) << trace;
 
     std::vector<std::int16_t> samples = readSamples(recording);
-    // Past the clicks' 5.5 to 5.7 s by a tenth of a second: SDL's disk driver writes a
-    // little less than real time on a busy machine, so the script's whole 6 s is not asked.
-    ASSERT_GE(samples.size(), size_t{58} * kRate * 2 / 10) << "the recording stops before the stacked clicks";
-    int clipped = 0, loudestClick = 0;
+    ASSERT_GE(samples.size(), size_t{6} * kRate * 2) << "the recording stops before the stacked clicks";
+    // The disk driver falls behind real time on a busy machine, so the clicks land at
+    // 5.5 s of the recording or later: everything from there on is searched.
+    int clipped = 0, loudestFromClick = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
         int value = samples[i];
         if (value == 32767 || value == -32768) ++clipped;
-        bool duringClick = i >= size_t{55} * kRate * 2 / 10 && i < size_t{57} * kRate * 2 / 10;
-        if (duringClick) loudestClick = std::max(loudestClick, std::abs(value));
+        if (i >= size_t{55} * kRate * 2 / 10) loudestFromClick = std::max(loudestFromClick, std::abs(value));
     }
     EXPECT_EQ(clipped, 0);
-    EXPECT_GT(loudestClick, 3000);  // the click (over the music) is there
+    // Louder than the music ever is on its own (it peaks near 8,300): an effect is there.
+    EXPECT_GT(loudestFromClick, 9000);
     std::remove(recording.c_str());
 }
 
