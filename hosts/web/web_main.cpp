@@ -21,6 +21,7 @@
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "engine/texture.h"
+#include "hosts/common/view_fit.h"
 #include "hosts/gles2/renderer.h"
 #include "hosts/posix/asset_folder.h"
 #include "hosts/posix/system_random.h"
@@ -90,7 +91,7 @@ struct Host {
     engine::Vec2 toView(engine::Vec2 pixels) const {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
         if (!view) return pixels;
-        return gles2::OutputFit::of(view->frameSize(), canvas.pixels()).toView(pixels);
+        return common::ViewFit::of(view->frameSize(), canvas.pixels()).toView(pixels);
     }
 };
 

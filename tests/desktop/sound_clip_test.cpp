@@ -49,7 +49,7 @@ size_t countOf(const std::string& text, const std::string& part) {
 TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
     std::string recording = testing::TempDir() + "stacked_clicks_" + std::to_string(getpid()) + ".raw";
     std::remove(recording.c_str());
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " +
+    std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " +
                           kNoughtsProgram + " replay " + kTestDir + "/stacked_clicks.replay --window 2>/dev/null";
     std::string trace = runCapturingStdout(command);
     EXPECT_EQ(countOf(trace, "5.500 effect Click_3.mp3"), 5u) << trace;
