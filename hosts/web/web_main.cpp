@@ -95,7 +95,7 @@ struct Host {
     void mirror() {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
         if (!view) return;
-        auto fit = gles2::OutputFit::of(view->frameSize(), canvas.pixels());
+        auto fit = common::ViewFit::of(view->frameSize(), canvas.pixels());
         access.update(canvas.pixels(), [&](engine::Vec2 design) { return fit.toOutput(view->designToView(design)); });
     }
     engine::Vec2 toView(engine::Vec2 pixels) const {
