@@ -2,7 +2,8 @@
 // taps cells against the CPU at each level (and both sides on the two-player board),
 // presses the round end panel's start button, and the virtual clock runs frame by
 // frame. Reports rounds per second of wall time, and the memory after 1,000 and
-// after 10,000 rounds in one visit of a board.
+// after 10,000 rounds in one visit of a board; and what a board's access list costs
+// a host each frame, beside its draw list.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "board/Player_2_Scene.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
+#include "hosts/common/key_focus.h"
 #include "hosts/headless/headless_host.h"
 #include "tests/support/game_harness.h"
 
@@ -96,6 +98,34 @@ BENCHMARK_CAPTURE(BM_Rounds, level_1, &Play_Scene::createScene)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Rounds, level_2, &Play_Scene_2::createScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Rounds, level_3, &Play_Scene_3::createScene)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Rounds, two_players, &Player_2_Scene::createScene)->Unit(benchmark::kMicrosecond);
+
+// What a host reads of a board in play after each frame: its draw list, and what keys
+// and screen readers need besides (the access list, with the keys' focus following it).
+void BM_BoardFrameLists(benchmark::State& state, bool access) {
+    harness::resetGlobals();
+    headless::HeadlessHost host;
+    harness::runFirstScene(&Player_2_Scene::createScene);
+    for (int cell : {5, 1, 9}) {
+        const DesignPoint centre = cellCentre(cell);
+        host.tapDesign({centre.x, centre.y});
+    }
+    auto& director = engine::Director::instance();
+    engine::DrawList frame;
+    engine::AccessList list;
+    common::KeyFocus focus;
+    for (auto _ : state) {
+        if (access) {
+            director.collectAccess(list);
+            focus.update(list);
+            benchmark::DoNotOptimize(focus.items().data());
+        } else {
+            director.collectFrame(frame);
+            benchmark::DoNotOptimize(frame.items().data());
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_BoardFrameLists, draw_list, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BoardFrameLists, access_list_and_focus, true)->Unit(benchmark::kMicrosecond);
 
 // A field of /proc/self/status in kB (VmRSS: now, VmHWM: the peak so far).
 double statusKb(const char* field) {

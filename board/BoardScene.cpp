@@ -41,6 +41,7 @@ bool BoardScene::init() {
     pictureMarks(engine::randomRange(1, 1 + kMarkStyles));
     addLineSprites();
     addRoundEndPanel();
+    describeBoard();
     SCORE_UPDATE();
     listenForTouches();
     openFirstRound();
@@ -140,4 +141,5 @@ void BoardScene::addRoundEndPanel() {
 void BoardScene::openFirstRound() {
     turn = traits_.firstTurn;
     if (turn == 2 && traits_.cpuLevel) scheduleOnce(&BoardScene::GO_CPU_TURN, kCpuDelay);
+    announceTurn();
 }

@@ -83,6 +83,18 @@ private:
     // the round's end (board_round.cpp)
     void celebrate();
 
+    // what a player by keys or by screen reader is told (board_access.cpp)
+    void describeBoard();
+    void describeCell(int cell);
+    void describeTurn(int next);
+    void describeScores();
+    void describeResult(int winner);  // 0: a draw; also announced with the counters
+    std::string scoresText() const;
+    void announceMove(int mover, int cell);
+    void announceTurn();
+    void announceNewRound();
+    void announceScoresReset();
+
     // the CPU's hooks (board_cpu.cpp)
     opponent::Cpu cpu();
     void playEffect(const char* file) override;
@@ -90,4 +102,5 @@ private:
     void showTurnP1() override;
 
     const BoardTraits& traits_;
+    engine::Node* cellTargets_[10] = {};  // invisible, over each cell: what a player by keys presses
 };

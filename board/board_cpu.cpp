@@ -17,6 +17,12 @@ void BoardScene::CPU_TURN() {
     if (traits_.cpuLevel) cpu().CPU_TURN();
 }
 
-void BoardScene::showCpuMark(int cell) { p2Marks[cell]->setVisible(true); }
+void BoardScene::showCpuMark(int cell) {
+    p2Marks[cell]->setVisible(true);
+    announceMove(2, cell);
+}
 
-void BoardScene::showTurnP1() { showTurn(1); }
+void BoardScene::showTurnP1() {
+    showTurn(1);
+    announceTurn();
+}

@@ -43,6 +43,7 @@ void BoardScene::COMPARE_P12() {
     raise(traits_.counters.draws.value);
     completeStatus->setTexture("Complete_Status_3.png");
     SCORE_UPDATE();
+    describeResult(0);
     celebrate();
 }
 
@@ -61,6 +62,7 @@ void BoardScene::SHOW_LINE() {
     if (starter == 1) completeStatus->setTexture("Complete_Status_1.png");
     else if (starter == 2) completeStatus->setTexture("Complete_Status_2.png");
     SCORE_UPDATE();
+    describeResult(starter);
     celebrate();
 }
 
@@ -82,6 +84,7 @@ void BoardScene::SCORE_UPDATE() {
     storeCounter(counters.p1Wins);
     storeCounter(counters.p2Wins);
     storeCounter(counters.draws);
+    describeScores();
 }
 
 void BoardScene::RESTART_SCORE() {
@@ -89,6 +92,7 @@ void BoardScene::RESTART_SCORE() {
     *traits_.counters.p2Wins.value = 0;
     *traits_.counters.draws.value = 0;
     SCORE_UPDATE();
+    announceScoresReset();
 }
 
 void BoardScene::playEffect(const char* file) { scenes::playEffect(file); }

@@ -96,8 +96,10 @@ void BoardScene::placeMark(int side, int cell) {
     (side == 1 ? p1Marks : p2Marks)[cell]->setVisible(true);
     (side == 1 ? p1Cells : p2Cells)[cell] = true;
     (side == 1 ? p2Cells : p1Cells)[cell] = false;
+    announceMove(side, cell);
     showTurn(other);
     COMPARE_P12();
+    announceTurn();
 }
 
 void BoardScene::touchPanel() {
@@ -112,6 +114,9 @@ void BoardScene::press(engine::Sprite& button, float factor) {
     scenes::runPressEffect(button, factor, designScale());
 }
 
-void BoardScene::showTurn(int side) { turnIndicator->setTexture(turnPicture(side)); }
+void BoardScene::showTurn(int side) {
+    turnIndicator->setTexture(turnPicture(side));
+    describeTurn(side);
+}
 
 void BoardScene::leave() { scenes::fadeTo(traits_.backTo(), kLeaveFadeSeconds); }

@@ -63,11 +63,13 @@ void BoardScene::RELOAD_GAME(float) {
         p1Marks[k]->setVisible(false);
         p2Marks[k]->setVisible(false);
     }
+    for (int k = 1; k <= 9; ++k) describeCell(k);
     for (int k = 1; k <= 8; ++k) lineSprites[k]->setVisible(false);
     if (starter != 1 && starter != 2) return;
     turn = starter;
     if (turn == 2 && traits_.cpuLevel) scheduleOnce(&BoardScene::GO_CPU_TURN, kCpuDelay);
     showTurn(turn);
+    announceNewRound();
 }
 
 void BoardScene::Touch_Resume(float) { resumeEventListeners(); }

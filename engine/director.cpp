@@ -234,6 +234,12 @@ void Director::collectFrame(DrawList& list) const {
     list.add(std::move(fill));
 }
 
+void Director::collectAccess(AccessList& list) const {
+    list.clear();
+    list.setScreen({getVisibleOrigin(), getVisibleSize()});
+    if (running_ && !transition_) collectAccessList(*running_, list);
+}
+
 bool Director::isIdle() const {
     if (transition_) return false;
     return !running_ || !treeChangesOnScreen(*running_);

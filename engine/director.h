@@ -18,6 +18,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/accessibility.h"
 #include "engine/draw_list.h"
 #include "engine/event.h"
 #include "engine/geometry.h"
@@ -98,6 +99,9 @@ public:
     void dispatchKey(KeyCode code, bool released);
     // The frame as it looks now, fades included.
     void collectFrame(DrawList& list) const;
+    // What the running scene says can be read and pressed, and what it announced (see
+    // accessibility.h); nothing while a transition runs, as no input is taken then.
+    void collectAccess(AccessList& list) const;
     // Nothing on screen changes on its own: no transition, and no action or live
     // particle on anything that can be seen or brought into sight by its actions.
     // Actions on what cannot be seen still run; only game code (a timer, input) can

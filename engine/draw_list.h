@@ -1,6 +1,6 @@
 // What a frame looks like, as a list a host renders in order: textured quads, text
-// and full-screen fills, each with the transform that maps its local rectangle
-// (0, 0)-(width, height) into design space.
+// and solid fills (a fade over the whole view, a host's focus ring), each with the
+// transform that maps its local rectangle (0, 0)-(width, height) into design space.
 //
 // Only what can be seen is listed: an item that is fully transparent, collapsed to
 // nothing (a zero scale) or wholly outside the screen is dropped as it is added, and

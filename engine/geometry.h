@@ -36,6 +36,7 @@ struct Rect {
     bool containsPoint(Vec2 p) const {
         return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
     }
+    bool operator==(const Rect&) const = default;
 };
 
 struct Color4B {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "engine/frame_clock.h"
 
@@ -44,11 +45,14 @@ struct Node::Extras {
     std::vector<Timer> timers;
     std::vector<std::unique_ptr<EventListener>> listeners;
     std::string name;
+    std::optional<Accessible> accessible;
+    std::vector<Announcement> announcements;
 };
 
 namespace {
 const std::vector<std::unique_ptr<Node>> kNoNodes;
 const std::vector<std::unique_ptr<EventListener>> kNoListeners;
+const std::vector<Announcement> kNoAnnouncements;
 const std::string kNoName;
 }  // namespace
 
@@ -67,6 +71,18 @@ Node::Extras& Node::extras() {
 
 const std::string& Node::name() const { return extras_ ? extras_->name : kNoName; }
 void Node::setName(std::string name) { extras().name = std::move(name); }
+void Node::setAccessible(Accessible what) { extras().accessible = std::move(what); }
+const Accessible* Node::accessible() const {
+    return extras_ && extras_->accessible ? &*extras_->accessible : nullptr;
+}
+void Node::announce(std::string text) {
+    auto& said = extras().announcements;
+    if (said.size() == kKeptAnnouncements) said.erase(said.begin());
+    said.push_back({access_detail::nextAnnouncementSerial(), std::move(text)});
+}
+const std::vector<Announcement>& Node::announcements() const {
+    return extras_ ? extras_->announcements : kNoAnnouncements;
+}
 void Node::stopAllActions() {
     if (extras_) extras_->actions.clear();
 }

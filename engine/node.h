@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/accessibility.h"
 #include "engine/action.h"
 #include "engine/event.h"
 #include "engine/geometry.h"
@@ -106,6 +107,15 @@ public:
     // Pause or resume this node's own listeners, not its children's.
     void pauseEventListeners();
     void resumeEventListeners();
+
+    // ---- accessibility (see accessibility.h)
+    void setAccessible(Accessible what);
+    // What the node says of itself; null when it says nothing.
+    const Accessible* accessible() const;
+    // Says the text once, politely (after whatever is being said); the node keeps the
+    // newest kKeptAnnouncements for the host to read.
+    void announce(std::string text);
+    const std::vector<Announcement>& announcements() const;
 
     // ---- frame work, driven by the director
     // Advances this node's actions and own animation (not its children's).

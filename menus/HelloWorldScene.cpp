@@ -53,6 +53,9 @@ void HelloWorld::addSprites() {
     onePlayerButton = add("player_1_btn.png", 384, -524);
     twoPlayersButton = add("player_2_btn.png", 384, -724);
     musicButton = add("music_on.png", 700, -110);
+    titleSprite->setAccessible({.role = engine::AccessRole::Text, .label = menus::kTitleWords});
+    onePlayerButton->setAccessible({.role = engine::AccessRole::Button, .label = "One player"});
+    twoPlayersButton->setAccessible({.role = engine::AccessRole::Button, .label = "Two players"});
 }
 
 // The music and the switch's picture follow the switch: a menu entered with it off
@@ -66,6 +69,7 @@ void HelloWorld::showSwitchAs(bool on) {
         engine::audio().pauseBackgroundMusic();
     }
     musicButton->setTexture(on ? "music_on.png" : "music_off.png");
+    musicButton->setAccessible({.role = engine::AccessRole::Switch, .label = "Music", .on = on});
 }
 
 void HelloWorld::load_btn(float) {

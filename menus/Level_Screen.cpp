@@ -44,6 +44,11 @@ void Level_Screen::addSprites() {
     level1Button = add("Level_1.png", 384, 550, 2);
     level2Button = add("Level_2.png", 384, 350, 2);
     level3Button = add("Level_3.png", 384, 150, 2);
+    titleSprite->setAccessible({.role = engine::AccessRole::Text, .label = menus::kTitleWords});
+    homeButton->setAccessible({.role = engine::AccessRole::Button, .label = "Home"});
+    level1Button->setAccessible({.role = engine::AccessRole::Button, .label = "Level 1, easy"});
+    level2Button->setAccessible({.role = engine::AccessRole::Button, .label = "Level 2, medium"});
+    level3Button->setAccessible({.role = engine::AccessRole::Button, .label = "Level 3, hard"});
 }
 
 // Each button is tested on its own. The home button clicks; a level button plays its

@@ -22,6 +22,9 @@ T* addScaled(engine::Node& layer, std::unique_ptr<T> node, engine::Vec2 position
     return layer.addChild(std::move(node), zOrder);
 }
 
+// What the title picture says, for a player who cannot see it.
+inline constexpr const char* kTitleWords = "Noughts and Crosses";
+
 // The backdrop of both menus: "mainscreen_bg.png" centred, bubbles rising over it.
 struct Backdrop {
     engine::Sprite* background = nullptr;

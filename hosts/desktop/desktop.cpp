@@ -26,7 +26,8 @@ constexpr const char* kUsage =
 
 constexpr const char* kHelp =
     "\n"
-    "  play (the default)   the game in a window; the mouse is the finger, Escape the back key\n"
+    "  play (the default)   the game in a window; the mouse is the finger, Escape the back key;\n"
+    "                       Tab and the arrows move the focus, Enter or Space press\n"
     "  --screen W H         the phone's screen in pixels (default 600 800, the layout's own shape)\n"
     "  --store FILE         the counters' file (default $XDG_DATA_HOME/noughts/store.txt)\n"
     "  replay SCRIPT        a script of taps and waits on a virtual clock; its trace on standard output\n"

@@ -1,11 +1,31 @@
 #include "hosts/desktop/input.h"
 
+#include <optional>
+
 #include "engine/director.h"
 
 namespace desktop {
 namespace {
 
 engine::Vec2 pointOf(const common::ViewFit& fit, float x, float y) { return fit.toView({x, y}); }
+
+// The pointer a key's press makes: its touch begins and ends at once.
+constexpr common::TouchIds::Pointer kKeyPress = common::TouchIds::kMouse + 1;
+
+std::optional<common::FocusKey> focusKeyOf(const SDL_Keysym& key) {
+    using common::FocusKey;
+    switch (key.sym) {
+        case SDLK_TAB: return (key.mod & KMOD_SHIFT) ? FocusKey::Previous : FocusKey::Next;
+        case SDLK_UP: return FocusKey::Up;
+        case SDLK_DOWN: return FocusKey::Down;
+        case SDLK_LEFT: return FocusKey::Left;
+        case SDLK_RIGHT: return FocusKey::Right;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: return FocusKey::Press;
+        default: return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -43,6 +63,7 @@ void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const common:
     if (event.which == SDL_TOUCH_MOUSEID || event.button != SDL_BUTTON_LEFT) return;
     engine::Vec2 view = pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y));
     if (event.type == SDL_MOUSEBUTTONDOWN) {
+        focus_.clear();
         touches_.down(common::TouchIds::kMouse, view);
     } else {
         touches_.up(common::TouchIds::kMouse, view);
@@ -57,6 +78,7 @@ void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& event, const common:
 void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const common::ViewFit& fit, engine::Size window) {
     engine::Vec2 view = pointOf(fit, event.x * window.width, event.y * window.height);
     if (event.type == SDL_FINGERDOWN) {
+        focus_.clear();
         touches_.down(event.fingerId, view);
     } else if (event.type == SDL_FINGERMOTION) {
         touches_.move(event.fingerId, view);
@@ -66,8 +88,22 @@ void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const common::View
 }
 
 void InputMapper::onKey(const SDL_KeyboardEvent& event) {
-    if (event.repeat || !common::isBackKey(SDL_GetKeyName(event.keysym.sym))) return;
-    engine::Director::instance().dispatchKey(engine::KeyCode::Back, event.type == SDL_KEYUP);
+    if (common::isBackKey(SDL_GetKeyName(event.keysym.sym))) {
+        if (!event.repeat) engine::Director::instance().dispatchKey(engine::KeyCode::Back, event.type == SDL_KEYUP);
+        return;
+    }
+    // A held arrow or Tab moves on; a held Enter or Space presses once.
+    auto key = focusKeyOf(event.keysym);
+    if (key && event.type == SDL_KEYDOWN && !(event.repeat && *key == common::FocusKey::Press)) onFocusKey(*key);
+}
+
+// A press is a tap at the element's centre: the touch a finger makes there.
+void InputMapper::onFocusKey(common::FocusKey key) {
+    auto outcome = focus_.key(key, /*wrap=*/true);
+    if (!outcome.press) return;
+    engine::Vec2 view = engine::Director::instance().getOpenGLView()->designToView(*outcome.press);
+    touches_.down(kKeyPress, view);
+    touches_.up(kKeyPress, view);
 }
 
 }  // namespace desktop

@@ -2,12 +2,16 @@
 // and touch fingers become touches in view pixels (back through the window's uniform
 // scaling), Escape, Backspace and a keyboard's back key become the back key (code 6),
 // minimising is going to the background and restoring is coming back; closing the
-// window ends the program.
+// window ends the program. Tab, Shift+Tab and the arrows move the focus among what
+// the scene can press (hosts/common/key_focus.h), Enter and Space press the focused
+// element: a touch that begins and ends at its centre. The mouse or a finger takes
+// the focus away.
 #pragma once
 
 #include <SDL.h>
 
 #include "engine/application.h"
+#include "hosts/common/key_focus.h"
 #include "hosts/common/touch_ids.h"
 #include "hosts/common/view_fit.h"
 
@@ -21,6 +25,8 @@ public:
     // window: the window's size in those coordinates (fingers come normalised to it).
     Effect handle(const SDL_Event& event, const common::ViewFit& fit, engine::Size window);
     bool inBackground() const { return lifecycle_.inBackground(); }
+    // The focus the keys move; the play loop gives it the scene's list after each frame.
+    common::KeyFocus& focus() { return focus_; }
 
 private:
     Effect onWindowEvent(const SDL_WindowEvent& event);
@@ -28,9 +34,11 @@ private:
     void onMouseMotion(const SDL_MouseMotionEvent& event, const common::ViewFit& fit);
     void onFinger(const SDL_TouchFingerEvent& event, const common::ViewFit& fit, engine::Size window);
     void onKey(const SDL_KeyboardEvent& event);
+    void onFocusKey(common::FocusKey key);
 
     common::TouchIds touches_;  // the mouse and each finger on the screen
     engine::AppLifecycle lifecycle_;
+    common::KeyFocus focus_;
 };
 
 }  // namespace desktop

@@ -3,7 +3,9 @@
 // folder, the sound device), then the frame loop in real time, paced by the shared
 // frame pacer (hosts/common/frame_pacer.h): a frame is drawn and presented (with
 // vertical sync) only when the picture changed, and when nothing on screen moves the
-// loop blocks until an event comes or the next timer is due.
+// loop blocks until an event comes or the next timer is due. Each frame collected
+// carries the keys' focus ring (the focus follows the scene's access list), and what
+// a screen reader would say goes to the log ("I/access: ...").
 #include <SDL.h>
 
 #include <cmath>
@@ -16,7 +18,10 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "hosts/common/collect_hook.h"
+#include "hosts/common/focus_ring.h"
 #include "hosts/common/frame_pacer.h"
+#include "hosts/common/key_focus.h"
 #include "hosts/desktop/desktop.h"
 #include "hosts/desktop/drawing.h"
 #include "hosts/desktop/input.h"
@@ -74,13 +79,15 @@ public:
         : window_(window),
           renderer_(renderer),
           options_(options),
-          pacer_({seconds, waitForEvent}, [this](const engine::DrawList& list) { present(list); }) {}
+          pacer_({seconds, waitForEvent}, [this](const engine::DrawList& list) { present(list); },
+                 std::make_unique<common::CollectHook>([this](engine::DrawList& list) { followScene(list); })) {}
 
     void run() {
         while (handleEvents() && (options_.frames == 0 || pacer_.framesDrawn() < options_.frames)) {
             // Pictures still decoding upload between frames, and keep the loop from resting.
             if (uploading_ && pacer_.framesDrawn() > 0) uploading_ = renderer_.renderer().uploadDecoded(kUploadSeconds);
             pacer_.turn(uploading_);
+            tellAccess(input_.focus());  // after the picture that shows it
         }
     }
 
@@ -104,6 +111,26 @@ private:
         return true;
     }
 
+    // Each frame collected: the focus takes the scene's access list, its ring goes on top.
+    void followScene(engine::DrawList& list) {
+        engine::Director::instance().collectAccess(access_);
+        common::KeyFocus& focus = input_.focus();
+        focus.update(access_);
+        if (const engine::AccessItem* focused = focus.focused()) common::addFocusRing(list, focused->area);
+    }
+
+    // There is no screen reader to speak to here: the log says what one would say.
+    void tellAccess(common::KeyFocus& focus) {
+        for (const std::string& said : focus.takeAnnouncements()) {
+            engine::logPrint(engine::LogPriority::Info, "access", "say %s", said.c_str());
+        }
+        const engine::AccessItem* focused = focus.focused();
+        std::string spoken = focused ? common::spokenText(*focused) : "";
+        if (spoken == spokenFocus_) return;
+        spokenFocus_ = spoken;
+        if (focused) engine::logPrint(engine::LogPriority::Info, "access", "focus %s", spoken.c_str());
+    }
+
     void present(const engine::DrawList& list) {
         renderer_.draw(list, *engine::Director::instance().getOpenGLView());
         window_.present();
@@ -118,6 +145,8 @@ private:
     Drawing& renderer_;
     const PlayOptions& options_;
     InputMapper input_;
+    engine::AccessList access_;
+    std::string spokenFocus_;  // what the log last said of the focused element
     common::FramePacer pacer_;
     bool uploading_ = true;  // pictures are still decoded in the background
 };

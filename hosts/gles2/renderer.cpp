@@ -433,8 +433,8 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
             quad = {text.texture, Blend::Normal, {{0, top}, {w, top}, {w, top - h}, {0, top - h}}, item.transform};
             return text.texture != 0;
         }
-        case Kind::Fill:  // covers the visible area (the whole view)
-            quad = {white_, Blend::Normal, Corners::box(item.size.width, item.size.height), {}};
+        case Kind::Fill:  // a solid rectangle: the whole view for a fade, a band of the focus ring
+            quad = {white_, Blend::Normal, Corners::box(item.size.width, item.size.height), item.transform};
             return true;
     }
     return false;

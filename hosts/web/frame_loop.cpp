@@ -7,6 +7,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "hosts/common/collect_hook.h"
 
 namespace web {
 namespace {
@@ -29,9 +30,10 @@ EM_JS(void, frame_drawn, (), {
 
 }  // namespace
 
-FrameLoop::FrameLoop(Draw draw)
+FrameLoop::FrameLoop(Draw draw, std::function<void()> settled)
     : draw_(std::move(draw)),
-      pacer_({seconds, [this](double s) { wait(s); }}, [this](const engine::DrawList& list) { drawFrame(list); }) {}
+      pacer_({seconds, [this](double s) { wait(s); }}, [this](const engine::DrawList& list) { drawFrame(list); },
+             std::make_unique<common::CollectHook>([settled = std::move(settled)](engine::DrawList&) { settled(); })) {}
 
 void FrameLoop::start() {
     running = this;

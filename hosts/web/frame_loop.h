@@ -19,7 +19,8 @@ namespace web {
 class FrameLoop {
 public:
     using Draw = std::function<void(const engine::DrawList&)>;
-    explicit FrameLoop(Draw draw);
+    // draw: a changed picture; settled: after every frame is collected, drawn or not.
+    FrameLoop(Draw draw, std::function<void()> settled);
 
     // Draws the first frame and starts calling tick() on every animation frame.
     void start();

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "engine/director.h"
@@ -64,10 +66,37 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* input) {
     return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
 }
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* input) {
-    if (!common::isBackKey(event->key)) return EM_FALSE;
-    if (!event->repeat) static_cast<Input*>(input)->backKey(type == EMSCRIPTEN_EVENT_KEYUP);
-    return EM_TRUE;
+// The pointer a key's press makes: its touch begins and ends at once.
+constexpr common::TouchIds::Pointer kKeyPress = common::TouchIds::kMouse + 1;
+
+std::optional<common::FocusKey> focusKeyOf(const EmscriptenKeyboardEvent& event) {
+    using common::FocusKey;
+    struct Named {
+        const char* key;
+        FocusKey focusKey;
+    };
+    static constexpr Named kKeys[] = {{"ArrowUp", FocusKey::Up},       {"ArrowDown", FocusKey::Down},
+                                      {"ArrowLeft", FocusKey::Left},   {"ArrowRight", FocusKey::Right},
+                                      {"Enter", FocusKey::Press},      {" ", FocusKey::Press}};
+    if (event.ctrlKey || event.altKey || event.metaKey) return std::nullopt;  // the browser's own shortcuts
+    if (std::strcmp(event.key, "Tab") == 0) return event.shiftKey ? FocusKey::Previous : FocusKey::Next;
+    for (const Named& named : kKeys) {
+        if (std::strcmp(event.key, named.key) == 0) return named.focusKey;
+    }
+    return std::nullopt;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
+    auto* input = static_cast<Input*>(data);
+    if (common::isBackKey(event->key)) {
+        if (!event->repeat) input->backKey(type == EMSCRIPTEN_EVENT_KEYUP);
+        return EM_TRUE;
+    }
+    auto key = focusKeyOf(*event);
+    if (!key) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) return input->focusKey(*key, event->repeat);
+    // A button's own press comes with the release of Space: the game pressed already.
+    return *key == common::FocusKey::Press && input->focus().focused() != nullptr;
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* input) {
@@ -107,6 +136,7 @@ void Input::mouse(bool down, bool up, double clientX, double clientY) {
     callbacks_.event();
     engine::Vec2 view = viewPoint(clientX, clientY);
     if (down) {
+        leaveKeys();
         touches_.down(kMouse, view);
     } else if (up) {
         touches_.up(kMouse, view);
@@ -119,6 +149,7 @@ void Input::touch(int phase, long identifier, double clientX, double clientY) {
     callbacks_.event();
     engine::Vec2 view = viewPoint(clientX, clientY);
     if (phase == kBegan) {
+        leaveKeys();
         touches_.down(identifier, view);
     } else if (phase == kMoved) {
         touches_.move(identifier, view);
@@ -130,6 +161,42 @@ void Input::touch(int phase, long identifier, double clientX, double clientY) {
 void Input::backKey(bool released) {
     callbacks_.event();
     engine::Director::instance().dispatchKey(engine::KeyCode::Back, released);
+}
+
+// The player went back to the mouse or to touch: the ring goes at once.
+void Input::leaveKeys() {
+    bool shown = focus_.focused() != nullptr;
+    focus_.clear();
+    if (shown) callbacks_.focusMoved();
+}
+
+// Tab past either end is the browser's: the focus leaves the game.
+bool Input::focusKey(common::FocusKey key, bool repeat) {
+    callbacks_.event();
+    if (repeat && key == common::FocusKey::Press) return focus_.focused() != nullptr;  // held: one press
+    auto outcome = focus_.key(key, /*wrap=*/false);
+    if (outcome.press) tapAtDesign(*outcome.press);
+    callbacks_.focusMoved();
+    return outcome.handled;
+}
+
+void Input::focusedByPage(std::uintptr_t id) {
+    focus_.focus(id);
+    callbacks_.focusMoved();
+}
+
+void Input::pressedByPage(std::uintptr_t id) {
+    callbacks_.event();
+    focus_.focus(id);
+    if (auto outcome = focus_.key(common::FocusKey::Press, false); outcome.press) tapAtDesign(*outcome.press);
+    callbacks_.focusMoved();
+}
+
+// A press is a tap at the element's centre: the touch a finger makes there.
+void Input::tapAtDesign(engine::Vec2 design) {
+    engine::Vec2 view = engine::Director::instance().getOpenGLView()->designToView(design);
+    touches_.down(kKeyPress, view);
+    touches_.up(kKeyPress, view);
 }
 
 void Input::visibility(bool hidden) {

@@ -31,6 +31,7 @@
 #include "hosts/web/frame_loop.h"
 #include "hosts/web/input.h"
 #include "hosts/web/local_storage.h"
+#include "hosts/web/page_access.h"
 #include "hosts/web/web_audio.h"
 
 namespace web {
@@ -63,7 +64,7 @@ struct Host {
     Canvas canvas;
     CanvasText text;
     gles2::Renderer renderer{text, kBackground};
-    FrameLoop loop{[this](const engine::DrawList& list) { draw(list); }};
+    FrameLoop loop{[this](const engine::DrawList& list) { draw(list); }, [this] { mirror(); }};
     Input input{canvas,
                 {.toView = [this](engine::Vec2 pixels) { return toView(pixels); },
                  .event = [this] { loop.wake(); },
@@ -71,7 +72,9 @@ struct Host {
                      [this] {
                          loop.restartClock();
                          loop.wake();
-                     }}};
+                     },
+                 .focusMoved = [this] { mirror(); }}};
+    PageAccess access{input};
 
     bool started = false;  // the game runs: the test entry points do nothing before
     bool contextLost = false;
@@ -87,6 +90,13 @@ struct Host {
         contextLost = false;
         loop.redraw();
         loop.wake();
+    }
+    // The scene's access list to the page, placed where the canvas shows each element.
+    void mirror() {
+        const engine::GLView* view = engine::Director::instance().getOpenGLView();
+        if (!view) return;
+        auto fit = common::ViewFit::of(view->frameSize(), canvas.pixels());
+        access.update(canvas.pixels(), [&](engine::Vec2 design) { return fit.toOutput(view->designToView(design)); });
     }
     engine::Vec2 toView(engine::Vec2 pixels) const {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
@@ -162,6 +172,7 @@ EMSCRIPTEN_KEEPALIVE void web_start() {
         return;
     }
     host->input.install();
+    host->access.install();
     host->canvas.watch([] { host->loop.redraw(); });
     host->canvas.watchContext(
         [] {

@@ -1,9 +1,12 @@
 // What the window's events become: touches in view pixels from the mouse and from
 // fingers, the back key from Escape, Backspace and a back button, the application's
 // background and foreground steps from minimising and restoring, and the end of the
-// program from closing.
+// program from closing; Tab and the arrows move the focus, Enter and Space press the
+// focused element with the very touch a tap at its centre makes.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/application.h"
@@ -84,12 +87,41 @@ protected:
         event.window.event = static_cast<Uint8>(what);
         return send(event);
     }
-    void sendKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+    void sendKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
         SDL_Event event{};
         event.type = type;
         event.key.repeat = repeat;
         event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
         send(event);
+    }
+    void pressKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        sendKey(SDL_KEYDOWN, key, 0, mod);
+        sendKey(SDL_KEYUP, key, 0, mod);
+    }
+    // Two buttons on the layer (the view is 100 x 200 pixels, the design 100 x 200
+    // units): "upper" centred on design (50, 150), "lower" on (30, 50).
+    void addButtons() {
+        engine::Director::instance().getOpenGLView()->setDesignResolutionSize(100, 200, engine::ResolutionPolicy::FixedHeight);
+        auto& layer = *engine::Director::instance().runningScene()->children().front();
+        for (auto [label, x, y] : {std::tuple{"upper", 50.0f, 150.0f}, {"lower", 30.0f, 50.0f}}) {
+            auto button = std::make_unique<engine::Node>();
+            button->setContentSize({20, 10});
+            button->setAnchorPoint({0.5f, 0.5f});
+            button->setPosition(x, y);
+            button->setAccessible({.role = engine::AccessRole::Button, .label = label});
+            layer.addChild(std::move(button));
+        }
+        updateFocus();
+    }
+    void updateFocus() {
+        engine::AccessList list;
+        engine::Director::instance().collectAccess(list);
+        input.focus().update(list);
+    }
+    std::string focused() const {
+        const engine::AccessItem* item = const_cast<InputMapper&>(input).focus().focused();
+        return item ? item->what.label : "-";
     }
     std::string kinds() const {
         std::string text;
@@ -141,6 +173,34 @@ TEST_F(InputTest, EscapeBackspaceAndBackButtonAreTheBackKey) {
     sendKey(SDL_KEYDOWN, SDLK_a);
     sendKey(SDL_KEYUP, SDLK_a);
     EXPECT_EQ(kinds(), "");
+}
+
+TEST_F(InputTest, KeysMoveTheFocusAndAPressIsATapAtTheElementsCentre) {
+    addButtons();
+    pressKey(SDLK_RETURN);  // nothing focused: nothing pressed
+    pressKey(SDLK_DOWN);
+    EXPECT_EQ(focused(), "upper");
+    pressKey(SDLK_TAB);
+    EXPECT_EQ(focused(), "lower");
+    pressKey(SDLK_TAB);
+    EXPECT_EQ(focused(), "upper") << "the window has nothing else to focus: Tab wraps";
+    pressKey(SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_EQ(focused(), "lower");
+    EXPECT_EQ(kinds(), "");
+    sendKey(SDL_KEYDOWN, SDLK_RETURN);
+    sendKey(SDL_KEYDOWN, SDLK_RETURN, 1);  // held: one press
+    sendKey(SDL_KEYUP, SDLK_RETURN);
+    pressKey(SDLK_SPACE);
+    ASSERT_EQ(kinds(), "bebe");
+    EXPECT_EQ(heard[0].at, Vec2(30, 150)) << "design (30, 50) in view pixels, y down";
+    EXPECT_EQ(heard[1].at, heard[0].at);
+    EXPECT_EQ(heard[1].id, heard[0].id);
+    EXPECT_NE(heard[2].id, heard[0].id);
+
+    sendMouse(SDL_MOUSEBUTTONDOWN, 10, 10);  // back to the mouse: the ring goes
+    sendMouse(SDL_MOUSEBUTTONUP, 10, 10);
+    updateFocus();
+    EXPECT_EQ(focused(), "-");
 }
 
 TEST_F(InputTest, MinimisingIsTheBackgroundAndRestoringTheForeground) {

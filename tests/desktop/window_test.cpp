@@ -2,7 +2,8 @@
 // takes mouse clicks (the first one on a window without the focus) and a key press
 // sent by xdotool, and its window's screenshots show the main menu, the board, a mark
 // in the clicked cell and the main menu again after the back key; closing it ends it
-// cleanly with the store on disk. Skipped without xvfb-run.
+// cleanly with the store on disk. A second session plays a whole round by keys alone,
+// with the focus ring on the screen. Skipped without xvfb-run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,6 +43,14 @@ double bestMark(const std::string& shotFile, double x, double y) {
     return bestShownInLayout(shotFile, marks, x, y);
 }
 
+// A fresh folder of its own: other builds may run these tests at the same time.
+std::string freshFolder(const std::string& name) {
+    std::string dir = testing::TempDir() + name + "_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 TEST(WindowTest, PlaysWithMouseAndBackKeyAndClosesCleanly) {
     for (const char* tool : {"xvfb-run", "xdotool", "import", "xwininfo", "/usr/bin/compare"}) {
         if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -71,6 +80,38 @@ TEST(WindowTest, PlaysWithMouseAndBackKeyAndClosesCleanly) {
     EXPECT_NE(log.find("I/desktop: first frame presented"), std::string::npos) << log;
     EXPECT_NE(log.find("D/engine: X==>"), std::string::npos) << log;  // the board heard the click
     if (!HasFailure()) std::filesystem::remove_all(dir);  // kept to look at when something failed
+}
+
+TEST(WindowTest, PlaysARoundByKeysAloneWithAFocusRing) {
+    for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
+        if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    std::string dir = freshFolder("keys_test");
+    std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(kTestDir) + "/keys_session.sh " +
+                          kNoughtsProgram + " " + dir;
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/session.log") << readFile(dir + "/stderr.txt");
+
+    EXPECT_EQ(readFile(dir + "/status"), "0\n");
+    std::string store = readFile(dir + "/store.txt");
+    EXPECT_NE(store.find("SCORE_P1_22_KEY 1"), std::string::npos) << store;
+    std::string log = readFile(dir + "/stderr.txt");
+    EXPECT_NE(log.find("D/engine: ROW_1"), std::string::npos) << log;
+    // Each press was a touch at a cell's centre (design units, the window at 600 / 768 of them).
+    EXPECT_NE(log.find("D/engine: X==>184.000000,Y==312.000000"), std::string::npos) << log;
+
+    // The ring: its bright band 10 design units outside the bottom left cell (a box of
+    // 180 around its centre), on the left and on the top; none inside the cell.
+    auto ring = Picture::load(dir + "/ring.png");
+    ASSERT_TRUE(ring);
+    const double scale = 600.0 / 768;
+    auto pixel = [&](double designX, double designY) {
+        return std::pair{static_cast<int>(designX * scale), static_cast<int>((1024 - designY) * scale)};
+    };
+    const Rgba orange{255, 177, 59, 255};
+    for (auto [x, y] : {pixel(84, 312), pixel(184, 412)}) EXPECT_LE(ring->distance(x, y, orange), 40) << x << "," << y;
+    auto [insideX, insideY] = pixel(184, 312);
+    EXPECT_GT(ring->distance(insideX, insideY, orange), 100);
+    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -190,6 +190,22 @@ TEST_F(RendererTest, ViewIsFittedUniformlyWithBlackBarsAroundIt) {
     for (int x : {0, 99, 200, 299}) EXPECT_EQ(filled.distance(x, 100, kBlack), 0) << x;
 }
 
+// A fill need not cover the view: its transform places it (the focus ring's bands).
+TEST_F(RendererTest, AFillIsDrawnWhereItsTransformPutsIt) {
+    engine::DrawList list;
+    engine::DrawItem band;
+    band.kind = engine::DrawItem::Kind::Fill;
+    band.transform = {1, 0, 0, 1, 20, 30};
+    band.size = {40, 20};
+    band.color = {255, 0, 0, 255};
+    list.add(band);
+    Picture picture = draw(list);  // design (20..60, 30..50): view x 20..60, y 150..170
+    EXPECT_LE(picture.distance(40, 160, kRed), 1);
+    for (auto [x, y] : {std::pair{10, 160}, {70, 160}, {40, 140}, {40, 180}}) {
+        EXPECT_EQ(picture.distance(x, y, kBlack), 0) << x << "," << y;
+    }
+}
+
 TEST_F(RendererTest, TextIsDrawnInsideItsLabel) {
     auto label = engine::Label::createWithTTF("88", "arial.ttf", 40);
     label->setPosition(100, 100);
