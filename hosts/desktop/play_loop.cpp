@@ -40,7 +40,6 @@ void installPlatform(const PlayOptions& options) {
     engine::setRandomSource(posix::systemRandom);
     std::string path = options.storeFile.empty() ? posix::defaultStorePath() : options.storeFile;
     engine::setStore(std::make_unique<engine::KeyValueStore>(posix::openFileStore(path)));
-    engine::setResourceRoot(NOUGHTS_RESOURCE_DIR);
     engine::GLView::setDefaultFrameSize(options.screen);
 }
 
@@ -182,7 +181,7 @@ int play(const PlayOptions& options) {
     SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     // The pictures decode while the window and its renderer are made and the first
     // scene is built; the first frame waits only for the ones it shows.
-    auto decoder = std::make_unique<PictureDecoder>(NOUGHTS_RESOURCE_DIR, PictureDecoder::workersForThisMachine());
+    auto decoder = std::make_unique<PictureDecoder>(engine::resourceRoot(), PictureDecoder::workersForThisMachine());
     std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle) : nullptr;
     if (!window) {
         explainNoDisplay();

@@ -15,11 +15,8 @@
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "engine/texture.h"
-#include "hosts/posix/file_store.h"
-
-#ifdef NOUGHTS_HAVE_JNI_TRACE
 #include "engine/jni_helper.h"
-#endif
+#include "hosts/posix/file_store.h"
 
 namespace headless {
 namespace {
@@ -88,20 +85,12 @@ private:
     HeadlessHost& host_;
 };
 
-std::string defaultResourceRoot() {
-#ifdef NOUGHTS_RESOURCE_DIR
-    return NOUGHTS_RESOURCE_DIR;
-#else
-    return "resources";
-#endif
-}
-
 }  // namespace
 
 HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     auto& director = engine::Director::instance();
     director.reset();
-    engine::setResourceRoot(options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot);
+    if (!options_.resourceRoot.empty()) engine::setResourceRoot(options_.resourceRoot);
     engine::GLView::setDefaultFrameSize(options_.screen);
     engine::setExactLogNumbers(options_.exactNumbers);
     engine::setLogSink([this](engine::LogPriority p, std::string_view tag, std::string_view message) {
@@ -120,18 +109,14 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     director.setSceneObserver([this](const engine::Scene& scene, float fade) {
         record("scene " + scene.contentName() + (fade < 0 ? "" : " fade " + number(fade, 3)));
     });
-#ifdef NOUGHTS_HAVE_JNI_TRACE
     engine::jni::setLookupObserver([this](std::string_view cls, std::string_view method, std::string_view sig, bool found) {
         record("jni " + std::string(cls) + " " + std::string(method) + " " + std::string(sig) + (found ? " found" : " missing"));
     });
-#endif
 }
 
 HeadlessHost::~HeadlessHost() {
     engine::Director::instance().reset();
-#ifdef NOUGHTS_HAVE_JNI_TRACE
     engine::jni::setLookupObserver(nullptr);
-#endif
     engine::setStore(nullptr);
     engine::setAudioPlayer(nullptr);
     engine::setRandomSource(nullptr);

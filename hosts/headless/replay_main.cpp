@@ -16,7 +16,7 @@ namespace {
 constexpr int kBadUsage = 2;
 
 int usage() {
-    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR]\n");
+    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR] [--resources DIR]\n");
     return kBadUsage;
 }
 

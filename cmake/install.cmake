@@ -1,0 +1,1 @@
+# installed tree (filled below)
