@@ -5,22 +5,20 @@
 #include <system_error>
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 #include <cstdlib>
+
+// Under node the program is its JavaScript file; the folder holding it.
+EM_JS(char*, noughts_script_folder, (), {
+    return allocateUTF8(typeof __dirname == "string" ? __dirname : "");
+});
 #endif
 
 namespace fs = std::filesystem;
 
 namespace posix {
 namespace {
-
-#ifdef __EMSCRIPTEN__
-// Under node the program is its JavaScript file; the folder holding it.
-EM_JS(char*, scriptFolder, (), {
-    return allocateUTF8(typeof __dirname == "string" ? __dirname : "");
-});
-#endif
 
 bool holdsResources(const fs::path& folder) {
     std::error_code ignored;
@@ -31,7 +29,7 @@ bool holdsResources(const fs::path& folder) {
 
 std::string programFolder() {
 #ifdef __EMSCRIPTEN__
-    char* folder = scriptFolder();
+    char* folder = noughts_script_folder();
     std::string result = folder;
     std::free(folder);
     return result;
