@@ -2,8 +2,10 @@
 // stores the counters. Two people play rounds on the two-player board (player one
 // takes the bottom row) with the store on a real disk, and the time of the winning
 // move plus its frame is taken for 100 round ends: median and worst, in ms. The
-// same with the store in memory shows what the frame costs without the disk.
-// NOUGHTS_BENCH_STORE_DIR chooses where the store file goes (default /var/tmp).
+// same with a store that also holds a million other keys shows whether the frame's
+// cost grows with the store, and with the store in memory what the frame costs
+// without the disk. NOUGHTS_BENCH_STORE_DIR chooses where the store file goes
+// (default /var/tmp).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "board/Player_2_Scene.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
+#include "engine/store.h"
 #include "hosts/headless/headless_host.h"
 #include "tests/support/game_harness.h"
 
@@ -32,6 +36,13 @@ std::filesystem::path benchFolder() {
     std::string pattern = std::string(chosen && *chosen ? chosen : "/var/tmp") + "/noughts-bench-XXXXXX";
     if (!::mkdtemp(pattern.data())) return {};
     return pattern;
+}
+
+// A store file holding `count` keys besides the game's own.
+void writeLargeStore(const std::filesystem::path& file, int count) {
+    engine::KeyValueStore::Entries entries;
+    for (int i = 0; i < count; ++i) entries.emplace_hint(entries.end(), "OTHER_KEY_" + std::to_string(1000000 + i), i);
+    std::ofstream(file, std::ios::binary) << engine::KeyValueStore::serialize(entries);
 }
 
 headless::Options optionsWith(std::string storeFile) {
@@ -79,12 +90,13 @@ private:
     BoardScene* board_ = nullptr;
 };
 
-void BM_ScoringFrame(benchmark::State& state, bool onDisk) {
+void BM_ScoringFrame(benchmark::State& state, bool onDisk, int otherKeys) {
     std::filesystem::path folder = onDisk ? benchFolder() : std::filesystem::path();
     if (onDisk && folder.empty()) {
         state.SkipWithError("no folder for the store file");
         return;
     }
+    if (otherKeys > 0) writeLargeStore(folder / "store.txt", otherKeys);
     for (auto _ : state) {
         std::vector<double> times;
         {
@@ -97,7 +109,10 @@ void BM_ScoringFrame(benchmark::State& state, bool onDisk) {
     }
     if (onDisk) std::filesystem::remove_all(folder);
 }
-BENCHMARK_CAPTURE(BM_ScoringFrame, store_on_disk, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScoringFrame, store_in_memory, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScoringFrame, store_on_disk, true, 0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScoringFrame, store_on_disk_with_a_million_other_keys, true, 1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScoringFrame, store_in_memory, false, 0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/application.h"
 
+#include "engine/director.h"
 #include "engine/store.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ Application* Application::getInstance() { return current; }
 void AppLifecycle::enterBackground() {
     if (background_) return;
     background_ = true;
+    Director::instance().beginWork();
     if (current) current->applicationDidEnterBackground();
     store().waitUntilWritten();  // the platform may end a program in the background
 }
@@ -25,6 +27,7 @@ void AppLifecycle::enterBackground() {
 void AppLifecycle::enterForeground() {
     if (!background_) return;
     background_ = false;
+    Director::instance().beginWork();
     if (current) current->applicationWillEnterForeground();
 }
 
@@ -32,6 +35,7 @@ bool startApplication(JNIEnv_* env) {
     if (!current) engine_app_init(env);
     if (!current) return false;
     current->initGLContextAttrs();
+    Director::instance().beginWork();
     return current->applicationDidFinishLaunching();
 }
 

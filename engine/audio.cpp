@@ -24,11 +24,11 @@ std::unique_ptr<AudioPlayer>& installed() {
 
 unsigned OncePerFrameEffects::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                          float gain) {
-    const double now = Director::instance().time();
+    const std::uint64_t work = Director::instance().workCount();
     auto found = lastStart_.find(file);
-    if (found != lastStart_.end() && found->second.time == now) return found->second.id;
+    if (found != lastStart_.end() && found->second.work == work) return found->second.id;
     const unsigned id = device_->playEffect(file, loop, pitch, pan, gain);
-    lastStart_.insert_or_assign(file, Started{now, id});
+    lastStart_.insert_or_assign(file, Started{work, id});
     return id;
 }
 

@@ -2,6 +2,7 @@
 // is installed every request is silently dropped.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,9 +22,11 @@ public:
 };
 
 // Passes every request on to a device player, but plays each effect file at most
-// once per frame: identical copies started together would stack at full gain and
-// clip. A repeat in the same frame gets the first copy's id. Frames are told apart
-// by the director's virtual time, which stands still within one frame.
+// once per piece of the engine's work (a frame, a touch, a key, a lifecycle step):
+// identical copies started together would stack at full gain and clip. A repeat
+// within one piece of work gets the first copy's id. Pieces of work are told apart
+// by the director's work count, not by virtual time: a touch handled while the game
+// rests comes at the time of the last frame, and its sound is its own.
 class OncePerFrameEffects final : public AudioPlayer {
 public:
     explicit OncePerFrameEffects(std::unique_ptr<AudioPlayer> device) : device_(std::move(device)) {}
@@ -37,7 +40,7 @@ public:
 
 private:
     struct Started {
-        double time;
+        std::uint64_t work;
         unsigned id;
     };
     std::unique_ptr<AudioPlayer> device_;

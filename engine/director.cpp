@@ -140,6 +140,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
 Scene* Director::activeScene() const { return transition_ ? transition_->incoming.get() : running_.get(); }
 
 void Director::mainLoop(float dt) {
+    beginWork();
     frame_clock::advance(dt);
     // The scene being left keeps animating while it is still drawn (a press effect, a
     // burst), but runs no game code: its timers and input are over.
@@ -175,6 +176,7 @@ EventListenerTouchOneByOne* Director::claimant(int touchId) const {
 
 void Director::dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint) {
     if (!running_ || transition_) return;
+    beginWork();
     Touch touch(id, viewPoint);
     Event event;
     if (phase != TouchPhase::Began) {
@@ -201,6 +203,7 @@ void Director::dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint) {
 
 void Director::dispatchKey(KeyCode code, bool released) {
     if (!running_ || transition_) return;
+    beginWork();
     std::vector<EventListenerKeyboard*> listeners;
     collectListeners(*running_, listeners);
     Event event;

@@ -12,6 +12,7 @@
 // change goes on safely with the scene it is leaving.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,6 +108,12 @@ public:
     double nextTimerDue() const;
     // Seconds of virtual time since start.
     double time() const;
+    // Counts the pieces of work the engine has begun: each frame, each touch and key
+    // dispatched, each start, background or foreground step. Whatever is asked for
+    // under one count was asked for by one piece of work; a touch handled between
+    // frames has a count of its own even though virtual time has not moved.
+    std::uint64_t workCount() const { return workCount_; }
+    void beginWork() { ++workCount_; }
 
     // Told of every scene run first (fade < 0) and every replacement asked for.
     using SceneObserver = std::function<void(const Scene& scene, float fade)>;
@@ -134,6 +141,7 @@ private:
     std::unordered_map<int, EventListenerTouchOneByOne*> claims_;
     SceneObserver sceneObserver_;
     double interval_ = 1.0 / 60;
+    std::uint64_t workCount_ = 0;
     bool displayStats_ = false;
     bool animating_ = true;
 };

@@ -7,15 +7,21 @@
 namespace engine {
 namespace {
 
+// Offsets into the file are 64-bit everywhere: a sum of 32-bit fields from the file
+// cannot wrap, on 32-bit processors either.
+using Offset = std::uint64_t;
+
 // Reads big-endian fields; out-of-range reads give 0 so a damaged font cannot crash.
 struct Reader {
     const std::string& bytes;
-    std::uint32_t u16(size_t at) const {
-        if (at + 2 > bytes.size()) return 0;
-        return (static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1]);
+    bool holds(Offset at, Offset length) const { return at <= bytes.size() && bytes.size() - at >= length; }
+    std::uint32_t u16(Offset at) const {
+        if (!holds(at, 2)) return 0;
+        const auto i = static_cast<size_t>(at);
+        return (static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1]);
     }
-    int s16(size_t at) const { return static_cast<std::int16_t>(u16(at)); }
-    std::uint32_t u32(size_t at) const { return (u16(at) << 16) | u16(at + 2); }
+    int s16(Offset at) const { return static_cast<std::int16_t>(u16(at)); }
+    std::uint32_t u32(Offset at) const { return (u16(at) << 16) | u16(at + 2); }
 };
 
 // Decodes one UTF-8 sequence at text[i], advancing i; malformed bytes read as U+FFFD.
@@ -36,13 +42,13 @@ std::uint32_t nextCodepoint(std::string_view text, size_t& i) {
 std::unique_ptr<FontMetrics> FontMetrics::parse(const std::string& bytes) {
     Reader r{bytes};
     auto font = std::unique_ptr<FontMetrics>(new FontMetrics());
-    size_t head = 0, hhea = 0, hmtx = 0, cmap = 0;
+    Offset head = 0, hhea = 0, hmtx = 0, cmap = 0;
     std::uint32_t tables = r.u16(4);
     for (std::uint32_t i = 0; i < tables; ++i) {
-        size_t record = 12 + 16 * i;
-        if (record + 16 > bytes.size()) return nullptr;
-        std::string_view tag(bytes.data() + record, 4);
-        size_t offset = r.u32(record + 8);
+        Offset record = 12 + Offset{16} * i;
+        if (!r.holds(record, 16)) return nullptr;
+        std::string_view tag(bytes.data() + static_cast<size_t>(record), 4);
+        Offset offset = r.u32(record + 8);
         if (tag == "head") head = offset;
         if (tag == "hhea") hhea = offset;
         if (tag == "hmtx") hmtx = offset;
@@ -56,9 +62,9 @@ std::unique_ptr<FontMetrics> FontMetrics::parse(const std::string& bytes) {
     font->hmtx_ = hmtx;
     std::uint32_t subtables = r.u16(cmap + 2);
     for (std::uint32_t i = 0; i < subtables; ++i) {
-        size_t record = cmap + 4 + 8 * i;
+        Offset record = cmap + 4 + Offset{8} * i;
         std::uint32_t platform = r.u16(record), encoding = r.u16(record + 2);
-        size_t offset = cmap + r.u32(record + 4);
+        Offset offset = cmap + r.u32(record + 4);
         bool unicode = platform == 0 || (platform == 3 && encoding == 1);
         if (unicode && r.u16(offset) == 4) font->cmap4_ = offset;
     }
@@ -81,15 +87,15 @@ unsigned FontMetrics::glyphFor(std::uint32_t codepoint) const {
     if (codepoint > 0xFFFF) return 0;
     Reader r{data_};
     std::uint32_t segments = r.u16(cmap4_ + 6) / 2;
-    size_t ends = cmap4_ + 14, starts = ends + 2 * segments + 2;
-    size_t deltas = starts + 2 * segments, rangeOffsets = deltas + 2 * segments;
+    Offset ends = cmap4_ + 14, starts = ends + Offset{2} * segments + 2;
+    Offset deltas = starts + Offset{2} * segments, rangeOffsets = deltas + Offset{2} * segments;
     for (std::uint32_t i = 0; i < segments; ++i) {
         if (r.u16(ends + 2 * i) < codepoint) continue;
         std::uint32_t start = r.u16(starts + 2 * i);
         if (start > codepoint) return 0;
         std::uint32_t delta = r.u16(deltas + 2 * i), rangeOffset = r.u16(rangeOffsets + 2 * i);
         if (rangeOffset == 0) return (codepoint + delta) & 0xFFFF;
-        std::uint32_t glyph = r.u16(rangeOffsets + 2 * i + rangeOffset + 2 * (codepoint - start));
+        std::uint32_t glyph = r.u16(rangeOffsets + Offset{2} * i + rangeOffset + Offset{2} * (codepoint - start));
         return glyph ? (glyph + delta) & 0xFFFF : 0;
     }
     return 0;
@@ -97,7 +103,7 @@ unsigned FontMetrics::glyphFor(std::uint32_t codepoint) const {
 
 unsigned FontMetrics::advanceOf(unsigned glyph) const {
     unsigned index = glyph < numberOfHMetrics_ ? glyph : numberOfHMetrics_ - 1;
-    return Reader{data_}.u16(hmtx_ + 4 * index);
+    return Reader{data_}.u16(hmtx_ + Offset{4} * index);
 }
 
 Size FontMetrics::measure(std::string_view utf8, float fontSize) const {

@@ -1,6 +1,7 @@
 // Text measurement from a TrueType file's own tables (head, hhea, hmtx, cmap).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,7 @@ private:
     unsigned unitsPerEm_ = 1000;
     int ascender_ = 0, descender_ = 0;
     unsigned numberOfHMetrics_ = 0;
-    size_t hmtx_ = 0, cmap4_ = 0;
+    std::uint64_t hmtx_ = 0, cmap4_ = 0;  // file offsets, 64-bit on every processor
 };
 
 // Width and height of a text when the font cannot be read: an even estimate.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <map>
 #include <numbers>
 #include <random>
@@ -40,16 +41,72 @@ constexpr Range kAngleRange{-36000, 36000};      // degrees
 constexpr Range kColorRange{0, 1};
 constexpr Range kColorVarianceRange{-1, 1};
 
+// The sign and the power of ten of the first significant digit of the number that
+// leads a text ("-0.05": negative, -2; "12e3": 4); none when it has no digit but
+// zeros. Exponents are capped far beyond any float.
+struct Magnitude {
+    bool negative;
+    long power;
+};
+
+std::optional<Magnitude> magnitudeOf(const std::string& text) {
+    constexpr long kCap = 100000;
+    size_t i = text.find_first_not_of(" \t\r\n");
+    if (i == std::string::npos) return std::nullopt;
+    Magnitude magnitude{text[i] == '-', 0};
+    if (text[i] == '-' || text[i] == '+') ++i;
+    auto isDigit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    long beforePoint = 0, digits = 0, firstSignificant = -1;
+    for (bool point = false; isDigit(i) || (!point && i < text.size() && text[i] == '.'); ++i) {
+        if (text[i] == '.') {
+            point = true;
+            continue;
+        }
+        if (firstSignificant < 0 && text[i] != '0') firstSignificant = digits;
+        ++digits;
+        if (!point) ++beforePoint;
+    }
+    if (firstSignificant < 0) return std::nullopt;
+    magnitude.power = std::min(beforePoint, kCap) - 1 - std::min(firstSignificant, kCap);
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t at = i + 1;
+        bool negativeExponent = at < text.size() && text[at] == '-';
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+        long exponent = 0;
+        for (; isDigit(at); ++at) exponent = std::min(kCap, exponent * 10 + (text[at] - '0'));
+        magnitude.power += negativeExponent ? -exponent : exponent;
+    }
+    return magnitude;
+}
+
+template <typename Number>
+bool readClassic(const std::string& text, Number& value) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    return static_cast<bool>(in >> value);
+}
+
 // A decimal number as the file writes it; none for other text ("inf", "nan" and hex
 // included, which standard libraries read differently). A number beyond a float's
-// range reads as an infinity of its sign, which the range then clamps.
+// range reads as an infinity of its sign, which the range then clamps; one below the
+// smallest normal float reads as 0. The C++ libraries report a float's underflow and
+// overflow differently, so the text's magnitude decides those cases before any
+// conversion, and the library only converts numbers well inside a float's range.
 std::optional<float> parseNumber(const std::string& text) {
     if (text.find_first_not_of("0123456789+-.eE \t\r\n") != std::string::npos) return std::nullopt;
-    float value = 0;
-    if (std::istringstream(text) >> value) return value;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr int kTiniest = std::numeric_limits<float>::min_exponent10 - 1;  // -38: converted, then compared
+    auto magnitude = magnitudeOf(text);
+    if (magnitude && magnitude->power < kTiniest) return 0.0f;
+    if (magnitude && magnitude->power > std::numeric_limits<float>::max_exponent10) {
+        return magnitude->negative ? -kInfinity : kInfinity;
+    }
     double wide = 0;
-    if (!(std::istringstream(text) >> wide)) return std::nullopt;
-    return wide < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    if (!readClassic(text, wide)) return std::nullopt;
+    if (std::fabs(wide) < static_cast<double>(std::numeric_limits<float>::min())) return 0.0f;
+    float value = 0;
+    if (readClassic(text, value)) return value;
+    return wide < 0 ? -kInfinity : kInfinity;  // rounds past the largest float
 }
 
 std::optional<float> numberIn(const std::string& text, Range range) {

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <condition_variable>
 #include <mutex>
-#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -15,12 +14,27 @@ namespace {
 constexpr std::string_view kHeader = "noughts-store 1";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// A key as the file's lines hold it: one word.
 bool validKey(std::string_view key) {
     if (key.empty()) return false;
     for (char c : key) {
         if (c == ' ' || c == '\n' || c == '\r' || c == '\t') return false;
     }
     return true;
+}
+
+// A key for the log, with what would not print shown as \xNN.
+std::string printable(std::string_view key) {
+    std::string text;
+    for (unsigned char c : key) {
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+            text += static_cast<char>(c);
+        } else {
+            constexpr char kDigits[] = "0123456789abcdef";
+            text += {'\\', 'x', kDigits[c >> 4], kDigits[c & 15]};
+        }
+    }
+    return text;
 }
 
 bool parseInt(std::string_view text, long long& value) {
@@ -50,11 +64,13 @@ std::unique_ptr<KeyValueStore>& installed() {
 
 }  // namespace
 
-// Writes on a thread of its own. Only the latest bytes handed over wait: a newer
-// hand-over replaces them, since every write holds all the entries.
+// Writes on a thread of its own, from a copy of the entries that only it touches.
+// Changes handed over while a write is under way are merged and written together
+// after it, since every write holds all the entries.
 class KeyValueStore::Writer {
 public:
-    explicit Writer(StoreMedium& medium) : medium_(medium), thread_([this] { run(); }) {}
+    Writer(StoreMedium& medium, Entries entries)
+        : medium_(medium), entries_(std::move(entries)), thread_([this] { run(); }) {}
 
     // Writes what is still waiting, then stops.
     ~Writer() {
@@ -66,21 +82,27 @@ public:
         thread_.join();
     }
 
-    void submit(std::string bytes) {
+    // Writes the entries with these changes; with none, writes them again.
+    void submit(Entries changes) {
         {
             std::lock_guard lock(mutex_);
-            waiting_ = std::move(bytes);
+            if (waiting_.empty()) {
+                waiting_ = std::move(changes);
+            } else {
+                for (auto& [key, value] : changes) waiting_.insert_or_assign(key, value);
+            }
+            due_ = true;
         }
         wake_.notify_one();
     }
 
     void waitUntilIdle() {
         std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return !waiting_ && !writing_; });
+        idle_.wait(lock, [this] { return !due_ && !writing_; });
     }
 
-    // Whether the latest write finished since the last call succeeded; none when no write finished.
-    std::optional<bool> takeOutcome() {
+    // How the latest write finished since the last call went; none when no write finished.
+    std::optional<Outcome> takeOutcome() {
         std::lock_guard lock(mutex_);
         return std::exchange(outcome_, std::nullopt);
     }
@@ -89,25 +111,29 @@ private:
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return waiting_ || stopping_; });
-            if (!waiting_) return;
-            std::string bytes = std::move(*waiting_);
-            waiting_.reset();
+            wake_.wait(lock, [this] { return due_ || stopping_; });
+            if (!due_) return;
+            Entries changes = std::exchange(waiting_, {});
+            due_ = false;
             writing_ = true;
             lock.unlock();
-            bool written = medium_.writeDurably(bytes);
+            for (auto& [key, value] : changes) entries_.insert_or_assign(key, value);
+            Outcome outcome;
+            outcome.written = medium_.writeDurably(serialize(entries_), outcome.reason);
             lock.lock();
             writing_ = false;
-            outcome_ = written;
-            if (!waiting_) idle_.notify_all();
+            outcome_ = std::move(outcome);
+            if (!due_) idle_.notify_all();
         }
     }
 
     StoreMedium& medium_;
+    Entries entries_;  // the writer thread's own
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    std::optional<std::string> waiting_;
-    std::optional<bool> outcome_;
+    Entries waiting_;
+    bool due_ = false;
+    std::optional<Outcome> outcome_;
     bool writing_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once the rest is set up
@@ -115,33 +141,41 @@ private:
 
 KeyValueStore::KeyValueStore(std::unique_ptr<StoreMedium> medium) : medium_(std::move(medium)) {
     load();
-    if (medium_ && medium_->slowToWrite()) writer_ = std::make_unique<Writer>(*medium_);
+    if (medium_ && medium_->slowToWrite()) writer_ = std::make_unique<Writer>(*medium_, entries_);
 }
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() { close(); }
 
 void KeyValueStore::load() {
     if (!medium_) return;
-    std::string bytes;
-    switch (medium_->read(bytes)) {
+    std::string bytes, reason;
+    const auto status = medium_->read(bytes, reason);
+    switch (status) {
     case StoreMedium::ReadStatus::Absent: return;
-    case StoreMedium::ReadStatus::Error: return refuseMedium("cannot be read");
-    case StoreMedium::ReadStatus::NotAFile: return refuseMedium("is not a regular file");
-    case StoreMedium::ReadStatus::Ok: break;
+    case StoreMedium::ReadStatus::Error: return refuseMedium("cannot be read (" + reason + "); left alone");
+    case StoreMedium::ReadStatus::NotAFile: return refuseMedium("is not a regular file (" + reason + "); left alone");
+    case StoreMedium::ReadStatus::Ok:
+    case StoreMedium::ReadStatus::ReadOnly: break;
     }
-    if (auto parsed = parse(bytes)) {
-        entries_ = std::move(*parsed);
-        return;
+    auto parsed = parse(bytes);
+    if (parsed) entries_ = std::move(*parsed);
+    if (status == StoreMedium::ReadStatus::ReadOnly) {
+        return refuseMedium("is read-only (" + reason + ")" +
+                            (parsed ? "; read, never written" : " and cannot be parsed; left alone, starting empty"));
     }
-    std::string aside = medium_->setAside();
-    logPrint(LogPriority::Error, kEngineLogTag, "store %s unreadable; kept aside as %s; starting empty",
-             medium_->location().c_str(), aside.empty() ? "(could not move it)" : aside.c_str());
+    if (parsed) return;
+    std::string aside = medium_->setAside(reason);
+    if (aside.empty()) {
+        return refuseMedium("cannot be parsed and could not be set aside (" + reason + "); left in place, starting empty");
+    }
+    logPrint(LogPriority::Error, kEngineLogTag, "store %s cannot be parsed; kept aside as %s; starting empty",
+             medium_->location().c_str(), aside.c_str());
 }
 
-// What cannot be read is never replaced: the game plays on with the store in memory.
-void KeyValueStore::refuseMedium(const char* problem) {
-    logPrint(LogPriority::Error, kEngineLogTag, "store %s %s; left alone, counters kept in memory only",
-             medium_->location().c_str(), problem);
+// What cannot be read or written is never replaced: the game plays on with the store in memory.
+void KeyValueStore::refuseMedium(const std::string& problem) {
+    logPrint(LogPriority::Error, kEngineLogTag, "store %s %s; counters kept in memory only",
+             medium_->location().c_str(), problem.c_str());
     medium_.reset();
 }
 
@@ -151,57 +185,104 @@ int KeyValueStore::getIntegerForKey(const std::string& key) const {
 }
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
-    if (!validKey(key)) {
-        logPrint(LogPriority::Warn, kEngineLogTag, "store key refused: must be one word");
+    if (!acceptsKey(key)) {
+        logPrint(LogPriority::Error, kEngineLogTag,
+                 "store key \"%s\" refused: a key is one word without white space or NUL, and not \"end\"; "
+                 "the value is not stored",
+                 printable(key).c_str());
         return;
     }
     auto [it, inserted] = entries_.try_emplace(key, value);
-    if (inserted || it->second != value) dirty_ = true;
+    if (!inserted && it->second == value) return;
     it->second = value;
+    changes_.insert_or_assign(key, value);
 }
 
 void KeyValueStore::flush() {
     if (!medium_) return;
     takeBackgroundOutcome();
-    if (!dirty_) return;
-    dirty_ = false;
+    if (changes_.empty() && !writeProblem_) return;
     if (writer_) {
-        writer_->submit(serialize(entries_));
-    } else {
-        noteWrite(medium_->writeDurably(serialize(entries_)));
+        writer_->submit(std::exchange(changes_, {}));
+        writeProblem_.reset();  // until the writer says otherwise
+        return;
     }
+    changes_.clear();
+    Outcome outcome;
+    outcome.written = medium_->writeDurably(serialize(entries_), outcome.reason);
+    noteWrite(outcome);
 }
 
-void KeyValueStore::waitUntilWritten() {
-    if (!writer_) return;
-    writer_->waitUntilIdle();
-    takeBackgroundOutcome();
+bool KeyValueStore::waitUntilWritten() {
+    if (writer_) {
+        writer_->waitUntilIdle();
+        takeBackgroundOutcome();
+    }
+    return !writeProblem_;
+}
+
+bool KeyValueStore::close() {
+    if (!medium_) return true;
+    if (writer_) {
+        writer_->waitUntilIdle();
+        if (auto outcome = writer_->takeOutcome()) {
+            writeProblem_.reset();
+            if (!outcome->written) writeProblem_ = outcome->reason;
+        }
+        writer_.reset();
+    }
+    if (writeProblem_) {
+        logPrint(LogPriority::Error, kEngineLogTag,
+                 "store %s could not be written (%s): this session's counters were not saved",
+                 medium_->location().c_str(), writeProblem_->c_str());
+    }
+    medium_.reset();
+    return !writeProblem_;
 }
 
 void KeyValueStore::takeBackgroundOutcome() {
     if (!writer_) return;
-    if (auto written = writer_->takeOutcome()) noteWrite(*written);
+    if (auto outcome = writer_->takeOutcome()) noteWrite(*outcome);
 }
 
 // A failed write leaves the entries to be written again at the next flush.
-void KeyValueStore::noteWrite(bool written) {
-    if (written) {
+void KeyValueStore::noteWrite(const Outcome& outcome) {
+    if (outcome.written) {
+        writeProblem_.reset();
         writeFailureReported_ = false;
         return;
     }
-    dirty_ = true;
+    writeProblem_ = outcome.reason;
     if (!writeFailureReported_) {
-        logPrint(LogPriority::Error, kEngineLogTag, "store could not be written; will retry on the next flush");
+        logPrint(LogPriority::Error, kEngineLogTag, "store %s could not be written (%s); will try again at the next save",
+                 medium_->location().c_str(), outcome.reason.c_str());
         writeFailureReported_ = true;
     }
 }
 
+bool KeyValueStore::acceptsKey(std::string_view key) {
+    return validKey(key) && key != "end" && key.find_first_of(std::string_view("\0\v\f", 3)) == std::string_view::npos;
+}
+
 std::string KeyValueStore::serialize(const Entries& entries) {
-    std::ostringstream out;
-    out << kHeader << '\n';
-    for (const auto& [key, value] : entries) out << key << ' ' << value << '\n';
-    out << "end " << entries.size() << '\n';
-    return out.str();
+    std::string out;
+    size_t size = kHeader.size() + 32;
+    for (const auto& entry : entries) size += entry.first.size() + 13;
+    out.reserve(size);
+    char number[24];
+    auto appendNumber = [&](long long value) {
+        out.append(number, std::to_chars(number, number + sizeof number, value).ptr);
+    };
+    out.append(kHeader).push_back('\n');
+    for (const auto& [key, value] : entries) {
+        out.append(key).push_back(' ');
+        appendNumber(value);
+        out.push_back('\n');
+    }
+    out.append("end ");
+    appendNumber(static_cast<long long>(entries.size()));
+    out.push_back('\n');
+    return out;
 }
 
 std::optional<KeyValueStore::Entries> KeyValueStore::parse(const std::string& bytes) {

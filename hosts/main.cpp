@@ -1,8 +1,9 @@
 // The noughts program: `noughts replay SCRIPT ...` runs a script headless; anything
 // else goes to the desktop host (a window, or a screenshot) when it is built in.
 // Every command reads the resources from the folder found at start (or named with
-// --resources DIR); --version and --help need none.
+// --resources DIR, else by $NOUGHTS_RESOURCES); --version and --help need none.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +27,11 @@ bool has(const std::vector<char*>& args, std::string_view word) {
     return false;
 }
 
-// Takes "--resources DIR" out of the arguments; false when DIR is missing.
+// Takes "--resources DIR" out of the arguments; false when DIR is missing or empty.
 bool takeResourcesOption(std::vector<char*>& args, std::string& folder) {
     for (size_t i = 1; i < args.size(); ++i) {
         if (std::string_view(args[i]) != "--resources") continue;
-        if (i + 1 >= args.size()) return false;
+        if (i + 1 >= args.size() || !*args[i + 1]) return false;
         folder = args[i + 1];
         args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
         --i;
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
         std::printf("noughts %s\n", NOUGHTS_VERSION);
         return 0;
     }
+    if (const char* chosen = std::getenv("NOUGHTS_RESOURCES"); named.empty() && chosen) named = chosen;
     bool help = has(args, "--help") || has(args, "-h");
     if (!help && !useResources(named)) return kNoResources;
     return run(args);

@@ -7,6 +7,14 @@
 RATE=44100
 SOX=(sox -R -V2)
 
+# Peak levels in dBFS. The music and the two loudest effects can start together
+# (a mark's click, the win's fanfare and the panel's shimmer at a round's end); their
+# peaks sum to about -0.8 dBFS once encoded (0.91 of full scale), so no timing of
+# them clips the mix.
+EFFECT_PEAK=-10
+SOFT_EFFECT_PEAK=$((EFFECT_PEAK - 4))
+MUSIC_PEAK=-12
+
 # Frequency argument for sox synth from a MIDI note number (69 = A4 = 440 Hz).
 freq() { echo "%$(($1 - 69))"; }
 
@@ -61,7 +69,7 @@ sfx_click_bright() { # Click_1: crisp, bright button click
     "${SOX[@]}" -n -r $RATE -c 1 "$t/c1c.wav" synth 0.012 whitenoise gain -8 highpass 2500 fade l 0.0005 0.012 0.011
     mix "$t/c1.wav" "$t/c1a.wav" "$t/c1b.wav" "$t/c1c.wav"
     "${SOX[@]}" "$t/c1.wav" "$t/c1r.wav" pad 0 0.06 reverb 20 60 20 fade 0 0.15 0.05
-    encode "$t/c1r.wav" "$2" -3
+    encode "$t/c1r.wav" "$2" $EFFECT_PEAK
 }
 
 sfx_click_soft() { # Click_2: soft, rounded UI tap
@@ -70,7 +78,7 @@ sfx_click_soft() { # Click_2: soft, rounded UI tap
     "${SOX[@]}" -n -r $RATE -c 1 "$t/c2b.wav" synth 0.01 pinknoise gain -14 lowpass 3000 fade l 0.001 0.01 0.009
     mix "$t/c2.wav" "$t/c2a.wav" "$t/c2b.wav"
     "${SOX[@]}" "$t/c2.wav" "$t/c2l.wav" lowpass 3500 pad 0 0.04 fade 0 0.12 0.04
-    encode "$t/c2l.wav" "$2" -7
+    encode "$t/c2l.wav" "$2" $SOFT_EFFECT_PEAK
 }
 
 sfx_pop() { # Click_3: woody pop when a mark lands
@@ -80,7 +88,7 @@ sfx_pop() { # Click_3: woody pop when a mark lands
     "${SOX[@]}" -n -r $RATE -c 1 "$t/p3.wav" synth 0.008 whitenoise gain -10 bandpass 1800 1.5q fade l 0.0005 0.008 0.007
     mix "$t/p.wav" "$t/p1.wav" "$t/p2.wav" "$t/p3.wav"
     "${SOX[@]}" "$t/p.wav" "$t/pr.wav" pad 0 0.06 reverb 15 50 15 fade 0 0.19 0.05
-    encode "$t/pr.wav" "$2" -3
+    encode "$t/pr.wav" "$2" $EFFECT_PEAK
 }
 
 sfx_whoosh_ding() { # button: airy whoosh rising into a bright ding
@@ -93,7 +101,7 @@ sfx_whoosh_ding() { # button: airy whoosh rising into a bright ding
     place "$t/ding.wav" "$t/dd.wav" 0.16
     mix "$t/wd.wav" "$t/w.wav" "$t/ding.wav"
     "${SOX[@]}" "$t/wd.wav" "$t/wdr.wav" pad 0 0.25 reverb 40 50 50 fade 0 1.1 0.3
-    encode "$t/wdr.wav" "$2" -3
+    encode "$t/wdr.wav" "$2" $EFFECT_PEAK
 }
 
 sfx_fanfare() { # Dress_Sound: bright rising arpeggio into a ringing chord
@@ -119,7 +127,7 @@ sfx_fanfare() { # Dress_Sound: bright rising arpeggio into a ringing chord
     mix_many "$t/fan.wav" "${parts[@]}"
     "${SOX[@]}" "$t/fan.wav" "$t/fanr.wav" pad 0 0.3 reverb 45 40 60
     "${SOX[@]}" "$t/fanr.wav" "$t/fanf.wav" trim 0 1.4 fade 0 1.4 0.35
-    encode "$t/fanf.wav" "$2" -2
+    encode "$t/fanf.wav" "$2" $EFFECT_PEAK
 }
 
 sfx_magic() { # magic_effect: rising glittery shimmer
@@ -135,7 +143,7 @@ sfx_magic() { # magic_effect: rising glittery shimmer
     mix_many "$t/mag.wav" "${parts[@]}"
     "${SOX[@]}" "$t/mag.wav" "$t/magr.wav" pad 0 0.4 chorus 0.7 0.9 45 0.4 0.25 2 -t reverb 60 30 80
     "${SOX[@]}" "$t/magr.wav" "$t/magf.wav" trim 0 1.3 fade 0.02 1.3 0.4
-    encode "$t/magf.wav" "$2" -3
+    encode "$t/magf.wav" "$2" $EFFECT_PEAK
 }
 
 # ------------------------------------------------------------------ music
@@ -226,7 +234,7 @@ music_loop() {
     "${SOX[@]}" "$t/full.wav" "$t/tail.wav" trim $length
     mix "$t/loop.wav" "$t/head.wav" "$t/tail.wav"
     "${SOX[@]}" "$t/loop.wav" "$t/loop16.wav" trim 0 $length
-    "${SOX[@]}" "$t/loop16.wav" -r $RATE -c 1 -C -2.2 "$out" gain -n -2
+    "${SOX[@]}" "$t/loop16.wav" -r $RATE -c 1 -C -2.2 "$out" gain -n $MUSIC_PEAK
 }
 
 make_sounds() {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
@@ -69,7 +70,7 @@ Parsed parseOptions(const std::vector<std::string_view>& words) {
         int w = 0, h = 0;
         if (words[i] == "--window") {
             parsed.window = true;
-        } else if (words[i] == "--store" && left >= 1) {
+        } else if (words[i] == "--store" && left >= 1 && !words[i + 1].empty()) {
             parsed.play.storeFile = words[++i];
         } else if (words[i] == "--screen") {
             if (left < 2 || !parseInt(words[i + 1], kSmallestScreen, kLargestScreen, w) ||
@@ -107,6 +108,16 @@ void explainNoDisplay() {
                  "    build/noughts shot SCRIPT OUT.png\n"
                  "To run a replay script and read its trace:\n"
                  "    build/noughts replay SCRIPT\n");
+}
+
+void explainNoWindow(const char* reason) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver) {
+        explainNoDisplay();
+        return;
+    }
+    std::fprintf(stderr, "noughts: the video driver \"%s\" (SDL_VIDEODRIVER) failed: %s\n", driver,
+                 reason && *reason ? reason : "SDL gave no reason");
 }
 
 int main(int argc, char** argv) {

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/application.h"
 #include "engine/director.h"
@@ -35,20 +37,34 @@ constexpr double kUploadSeconds = 0.003;    // of picture uploads between two fr
 constexpr double kTimerMargin = 1e-6;       // a timer runs in the frame that reaches its due time within this
 constexpr const char* kTitle = "Noughts & Crosses";
 
+// The store's file: the one asked for, else the per-user one; none (the counters in
+// memory) when there is no home folder to keep it in.
+std::unique_ptr<engine::StoreMedium> openStore(const PlayOptions& options) {
+    std::optional<std::string> path =
+        options.storeFile.empty() ? posix::defaultStorePath() : std::optional(options.storeFile);
+    if (path) return posix::openFileStore(*path);
+    engine::logPrint(engine::LogPriority::Error, engine::kEngineLogTag,
+                     "store: no home folder (HOME is unset or not absolute, and the user database has none); "
+                     "counters kept in memory only");
+    return nullptr;
+}
+
 void installPlatform(const PlayOptions& options) {
     engine::setLogSink(logToStandardError);
     engine::setRandomSource(posix::systemRandom);
-    std::string path = options.storeFile.empty() ? posix::defaultStorePath() : options.storeFile;
-    engine::setStore(std::make_unique<engine::KeyValueStore>(posix::openFileStore(path)));
+    engine::setStore(std::make_unique<engine::KeyValueStore>(openStore(options)));
     engine::GLView::setDefaultFrameSize(options.screen);
 }
 
-void removePlatform() {
+// False when this session's counters could not be saved (the store says so).
+bool removePlatform() {
     engine::store().flush();
+    bool saved = engine::store().close();
     engine::Director::instance().reset();
     engine::setAudioPlayer(nullptr);
     engine::setStore(nullptr);
     engine::setRandomSource(nullptr);
+    return saved;
 }
 
 class PlayLoop {
@@ -184,7 +200,7 @@ int play(const PlayOptions& options) {
     auto decoder = std::make_unique<PictureDecoder>(engine::resourceRoot(), PictureDecoder::workersForThisMachine());
     std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle) : nullptr;
     if (!window) {
-        explainNoDisplay();
+        explainNoWindow(SDL_GetError());
         return 1;
     }
     installPlatform(options);
@@ -199,7 +215,7 @@ int play(const PlayOptions& options) {
         std::fprintf(stderr, "noughts: the game did not start\n");
         status = 1;
     }
-    removePlatform();
+    if (!removePlatform()) status = 1;
     return status;
 }
 

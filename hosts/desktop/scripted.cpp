@@ -85,6 +85,10 @@ int shot(const std::string& scriptFile, const std::string& pngFile, const std::s
     headless::Options options;
     options.screen = script->screen;
     options.storeFile = storeFile;
+    // The trace is not printed: what may make the picture other than asked is.
+    options.onLog = [](engine::LogPriority priority, std::string_view tag, std::string_view message) {
+        if (priority >= engine::LogPriority::Warn) logToStandardError(priority, tag, message);
+    };
     headless::HeadlessHost host(std::move(options));
     FrameRenderer renderer(canvas->renderer());
     renderer.preload(engine::resourceRoot());
@@ -111,7 +115,7 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
     SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     std::unique_ptr<Window> window = sdl.ok() ? Window::open(script->screen, "Noughts & Crosses (replay)") : nullptr;
     if (!window) {
-        explainNoDisplay();
+        explainNoWindow(SDL_GetError());
         return 1;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

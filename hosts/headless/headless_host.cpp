@@ -96,6 +96,7 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     engine::setLogSink([this](engine::LogPriority p, std::string_view tag, std::string_view message) {
         record(format("log %c %.*s %.*s", engine::priorityLetter(p), static_cast<int>(tag.size()), tag.data(),
                       static_cast<int>(message.size()), message.data()));
+        if (options_.onLog) options_.onLog(p, tag, message);
     });
     engine::setRandomSource([this]() -> std::uint32_t {
         if (randomQueue_.empty()) return static_cast<std::uint32_t>(fallbackRandom_());

@@ -32,6 +32,7 @@
 #include "engine/audio.h"
 #include "engine/event.h"
 #include "engine/geometry.h"
+#include "engine/log.h"
 
 namespace headless {
 
@@ -45,6 +46,8 @@ struct Options {
     std::function<void()> afterFrame;
     // Called for every trace line as it is made; may be empty.
     std::function<void(const std::string&)> onTrace;
+    // Called for every log entry besides its trace line (to show warnings, say); may be empty.
+    std::function<void(engine::LogPriority, std::string_view tag, std::string_view message)> onLog;
     // Whether trace() keeps every line (a long replay that only prints them keeps none).
     bool keepTrace = true;
     // Every float in the trace (times, positions, scales, rotations, fades, and the

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/store.h"
 #include "hosts/headless/replay.h"
 
 #ifdef NOUGHTS_HAVE_JVM
@@ -15,7 +16,8 @@ namespace {
 
 constexpr int kBadUsage = 2;
 
-int usage() {
+int usage(const char* problem = nullptr) {
+    if (problem) std::fprintf(stderr, "noughts: %s\n", problem);
     std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR] [--resources DIR]\n");
     return kBadUsage;
 }
@@ -65,6 +67,7 @@ int replayMain(int argc, char** argv) {
         if (i + 1 >= argc) return usage();
         if (option == "--store") {
             storeFile = argv[++i];
+            if (storeFile.empty()) return usage("--store takes a file");
         } else if (option == "--java-classpath") {
             classPath = argv[++i];
         } else {
@@ -95,12 +98,13 @@ int replayMain(int argc, char** argv) {
         return 1;
     }
     for (; more; more = reader.next(command)) runCommand(command, host);
+    bool saved = engine::store().close();  // says so in the trace when the counters could not be saved
     std::fflush(stdout);
     if (!reader.error().empty()) {
         std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), reader.error().c_str());
         return kBadUsage;
     }
-    return 0;
+    return saved ? 0 : 1;
 }
 
 }  // namespace headless

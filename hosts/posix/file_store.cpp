@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,13 +11,18 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace posix {
 namespace {
 
 constexpr int kMostLinksFollowed = 40;
+constexpr size_t kLargestUserEntry = 1 << 20;  // bytes of a user database entry
 
 std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -39,15 +45,48 @@ std::string followLinks(std::string path) {
     return path;  // a loop of links: what is there is no regular file
 }
 
-enum class Found { Nothing, RegularFile, SomethingElse };
+// What lstat finds at a path: nothing (its folder may be missing too), a regular
+// file, something else, or an error (no permission to look, a path too long).
+struct Found {
+    enum Kind { Nothing, RegularFile, SomethingElse, Error } kind;
+    struct stat info;
+    int error;
+};
 
 Found whatIsAt(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        return errno == ENOENT || errno == ENOTDIR ? Found::Nothing : Found::SomethingElse;
+    Found found{Found::RegularFile, {}, 0};
+    if (::lstat(path.c_str(), &found.info) != 0) {
+        found.error = errno;
+        found.kind = errno == ENOENT || errno == ENOTDIR ? Found::Nothing : Found::Error;
+    } else if (!S_ISREG(found.info.st_mode)) {
+        found.kind = Found::SomethingElse;
     }
-    return S_ISREG(info.st_mode) ? Found::RegularFile : Found::SomethingElse;
+    return found;
 }
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a loop of symbolic links";
+    return "not a regular file";
+}
+
+std::string modeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// A store its owner may not write is one frozen on purpose: read, never replaced.
+bool frozen(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
+
+std::string frozenReason(const struct stat& info) {
+    return "mode " + modeText(info.st_mode) + ", no write permission for its owner";
+}
+
+std::string systemReason(const char* step, int error) { return std::string(step) + ": " + std::strerror(error); }
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -114,33 +153,60 @@ void removeStaleTemporaries(const std::string& target) {
     ::closedir(folder);
 }
 
+// The old file's permissions, and its owner and group where this process may set
+// them, for the file that replaces it.
+void takeOwnershipAndMode(int fd, const struct stat& old) {
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    ::fchmod(fd, old.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+}
+
 class FileStore final : public engine::StoreMedium {
 public:
     explicit FileStore(std::string path) : path_(std::move(path)) {}
 
     // Opens only a regular file, and without blocking, so that a FIFO or a device at
     // the path is never waited on.
-    ReadStatus read(std::string& bytes) override {
+    ReadStatus read(std::string& bytes, std::string& reason) override {
         const std::string target = followLinks(path_);
-        switch (whatIsAt(target)) {
+        Found found = whatIsAt(target);
+        switch (found.kind) {
         case Found::Nothing: return ReadStatus::Absent;
-        case Found::SomethingElse: return ReadStatus::NotAFile;
+        case Found::Error: reason = std::strerror(found.error); return ReadStatus::Error;
+        case Found::SomethingElse: reason = kindOf(found.info.st_mode); return ReadStatus::NotAFile;
         case Found::RegularFile: break;
         }
         int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return errno == ENOENT ? ReadStatus::Absent : ReadStatus::Error;
+        if (fd < 0) {
+            reason = std::strerror(errno);
+            return errno == ENOENT ? ReadStatus::Absent : ReadStatus::Error;
+        }
         struct stat info {};
-        ReadStatus status = ReadStatus::NotAFile;
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-            status = readAll(fd, bytes) ? ReadStatus::Ok : ReadStatus::Error;
+        ReadStatus status = ReadStatus::Error;
+        if (::fstat(fd, &info) != 0) {
+            reason = std::strerror(errno);
+        } else if (!S_ISREG(info.st_mode)) {
+            reason = kindOf(info.st_mode);
+            status = ReadStatus::NotAFile;
+        } else if (!readAll(fd, bytes)) {
+            reason = std::strerror(errno);
+        } else if (frozen(info)) {
+            reason = frozenReason(info);
+            status = ReadStatus::ReadOnly;
+        } else {
+            status = ReadStatus::Ok;
         }
         ::close(fd);
         return status;
     }
 
-    bool writeDurably(const std::string& bytes) override {
+    bool writeDurably(const std::string& bytes, std::string& reason) override {
         const std::string target = followLinks(path_);
-        if (whatIsAt(target) == Found::SomethingElse) return false;
+        const Found old = whatIsAt(target);
+        if (old.kind == Found::Error) return fail(reason, systemReason("looking at it", old.error));
+        if (old.kind == Found::SomethingElse) return fail(reason, "it is " + kindOf(old.info.st_mode) + " now");
+        if (old.kind == Found::RegularFile && frozen(old.info)) return fail(reason, "it is read-only now, " + frozenReason(old.info));
         const std::string folder = folderOf(target);
         makeFolders(folder);
         if (!staleRemoved_) {
@@ -149,22 +215,39 @@ public:
         }
         const std::string temporary = temporaryFor(target);
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
-        bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-        ok = (::close(fd) == 0) && ok;
-        if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
-            ::unlink(temporary.c_str());
-            return false;
+        if (fd < 0) return fail(reason, systemReason("creating a new file beside it", errno));
+        if (old.kind == Found::RegularFile) takeOwnershipAndMode(fd, old.info);
+        const char* failedStep = !writeAll(fd, bytes) ? "writing" : ::fsync(fd) != 0 ? "syncing to the disk" : nullptr;
+        int error = errno;
+        if (::close(fd) != 0 && !failedStep) {
+            failedStep = "closing";
+            error = errno;
         }
-        return syncFolder(folder);
+        if (!failedStep && ::rename(temporary.c_str(), target.c_str()) != 0) {
+            failedStep = "renaming the new file over it";
+            error = errno;
+        }
+        if (failedStep) {
+            ::unlink(temporary.c_str());
+            return fail(reason, systemReason(failedStep, error));
+        }
+        if (!syncFolder(folder)) return fail(reason, systemReason("syncing its folder", errno));
+        return true;
     }
 
-    std::string setAside() override {
+    std::string setAside(std::string& reason) override {
         const std::string target = followLinks(path_);
-        if (whatIsAt(target) != Found::RegularFile) return {};
+        Found found = whatIsAt(target);
+        if (found.kind != Found::RegularFile) {
+            reason = found.kind == Found::SomethingElse ? kindOf(found.info.st_mode) : std::strerror(found.error);
+            return {};
+        }
         std::string aside = target + ".corrupt";
-        for (int n = 2; whatIsAt(aside) != Found::Nothing; ++n) aside = target + ".corrupt-" + std::to_string(n);
-        if (::rename(target.c_str(), aside.c_str()) != 0) return {};
+        for (int n = 2; whatIsAt(aside).kind != Found::Nothing; ++n) aside = target + ".corrupt-" + std::to_string(n);
+        if (::rename(target.c_str(), aside.c_str()) != 0) {
+            reason = systemReason(("renaming it to " + aside).c_str(), errno);
+            return {};
+        }
         syncFolder(folderOf(target));
         return aside;
     }
@@ -173,9 +256,29 @@ public:
     bool slowToWrite() const override { return true; }
 
 private:
+    static bool fail(std::string& reason, std::string why) {
+        reason = std::move(why);
+        return false;
+    }
+
     std::string path_;
     bool staleRemoved_ = false;
 };
+
+// The home folder from the user database.
+std::optional<std::string> databaseHome() {
+    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 4096);
+    passwd entry {};
+    passwd* found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < kLargestUserEntry) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (error != 0 || !found || !found->pw_dir) return std::nullopt;
+    return std::string(found->pw_dir);
+}
 
 }  // namespace
 
@@ -183,16 +286,13 @@ std::unique_ptr<engine::StoreMedium> openFileStore(const std::string& path) {
     return std::make_unique<FileStore>(path);
 }
 
-std::string defaultStorePath() {
+std::optional<std::string> defaultStorePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && *xdg == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.local/share";
-    }
-    return base + "/noughts/store.txt";
+    if (xdg && *xdg == '/') return std::string(xdg) + "/noughts/store.txt";
+    const char* variable = std::getenv("HOME");
+    std::optional<std::string> home = variable && *variable == '/' ? std::optional(std::string(variable)) : databaseHome();
+    if (!home || !home->starts_with('/')) return std::nullopt;
+    return *home + "/.local/share/noughts/store.txt";
 }
 
 }  // namespace posix

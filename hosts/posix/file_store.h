@@ -4,10 +4,13 @@
 // copies of the game on one store never collide: the last write wins. A store that is
 // a symbolic link is replaced in its target's folder, the link kept. Only a regular
 // file is ever read, replaced or set aside (moved next to itself, never deleted);
-// anything else at the path is reported by the store and left alone.
+// anything else at the path is reported by the store and left alone, and so is a file
+// its owner may not write (read, never replaced). The file that replaces a store takes
+// the old one's permissions, and its owner and group where the process may set them.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/store.h"
@@ -16,7 +19,10 @@ namespace posix {
 
 std::unique_ptr<engine::StoreMedium> openFileStore(const std::string& path);
 
-// The per-user data folder (XDG_DATA_HOME, else ~/.local/share) under the game's name.
-std::string defaultStorePath();
+// The per-user data folder under the game's name: XDG_DATA_HOME when it is absolute,
+// else HOME's .local/share, HOME taken from the user database when it is unset or not
+// absolute. None when there is no absolute home folder: never a path relative to the
+// current folder.
+std::optional<std::string> defaultStorePath();
 
 }  // namespace posix

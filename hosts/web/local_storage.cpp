@@ -3,22 +3,22 @@
 #include <emscripten.h>
 
 #include <string>
-
-#include "engine/log.h"
+#include <string_view>
 
 namespace web {
 namespace {
 
-// Every call guards against storage that throws. Reading answers in two steps:
-// the value's length in UTF-8 bytes (-1 absent, -2 failed), then its bytes.
-// A failure leaves its reason in Module.storeError.
-EM_JS(int, storage_length, (const char* key), {
+// Every call guards against storage that throws, and leaves the reason of a failure
+// in Module.storeError. Text goes to JavaScript as bytes and a length, so a NUL in it
+// is kept; it comes back in two steps: the value's length in UTF-8 bytes (-1 absent,
+// -2 failed), then its bytes.
+EM_JS(int, storage_length, (const char* key, int keyLength), {
     try {
-        const value = window.localStorage.getItem(UTF8ToString(key));
+        const value = window.localStorage.getItem(new TextDecoder().decode(HEAPU8.subarray(key, key + keyLength)));
         Module.storeValue = value;
         return value === null ? -1 : lengthBytesUTF8(value);
     } catch (error) {
-        Module.storeError = String(error && error.name || error);
+        Module.storeError = String(error && error.name ? error.name + ": " + error.message : error);
         return -2;
     }
 });
@@ -28,24 +28,29 @@ EM_JS(void, storage_copy, (char* out, int capacity), {
     Module.storeValue = null;
 });
 
-EM_JS(int, storage_write, (const char* key, const char* value), {
+EM_JS(int, storage_write, (const char* key, int keyLength, const char* value, int valueLength), {
     try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        const text = (at, length) => new TextDecoder().decode(HEAPU8.subarray(at, at + length));
+        window.localStorage.setItem(text(key, keyLength), text(value, valueLength));
         return 1;
     } catch (error) {
-        Module.storeError = String(error && error.name || error);
+        Module.storeError = String(error && error.name ? error.name + ": " + error.message : error);
         return 0;
     }
 });
 
 // Moves a value to another key (the first of "TO", "TO-2", ... that is free) as
-// the browser holds it; the key it went to goes to Module.storeValue. 0 on failure.
+// the browser holds it; the key it went to goes to Module.storeValue. 0 on failure,
+// when the value stays where it was.
 EM_JS(int, storage_move_aside, (const char* from, const char* to), {
     try {
         const storage = window.localStorage;
         const source = UTF8ToString(from), base = UTF8ToString(to);
         const value = storage.getItem(source);
-        if (value === null) return 0;
+        if (value === null) {
+            Module.storeError = "it is gone";
+            return 0;
+        }
         let aside = base;
         for (let n = 2; storage.getItem(aside) !== null; ++n) aside = base + "-" + n;
         storage.setItem(aside, value);
@@ -53,7 +58,7 @@ EM_JS(int, storage_move_aside, (const char* from, const char* to), {
         Module.storeValue = aside;
         return lengthBytesUTF8(aside);
     } catch (error) {
-        Module.storeError = String(error && error.name || error);
+        Module.storeError = String(error && error.name ? error.name + ": " + error.message : error);
         return 0;
     }
 });
@@ -71,45 +76,38 @@ std::string copyValue(int length) {
     return value;
 }
 
+std::string lastError() { return copyValue(storage_error_length()); }
+
 class LocalStorage final : public engine::StoreMedium {
 public:
-    ReadStatus read(std::string& bytes) override {
-        int length = storage_length(kStoreKey);
+    ReadStatus read(std::string& bytes, std::string& reason) override {
+        const std::string_view key(kStoreKey);
+        int length = storage_length(key.data(), static_cast<int>(key.size()));
         if (length == -1) return ReadStatus::Absent;
         if (length < 0) {
-            // Nothing can be read or set aside: the store starts empty in memory.
-            report("cannot be read");
-            return ReadStatus::Absent;
+            reason = lastError();
+            return ReadStatus::Error;
         }
         bytes = copyValue(length);
         return ReadStatus::Ok;
     }
 
-    bool writeDurably(const std::string& bytes) override {
-        if (storage_write(kStoreKey, bytes.c_str())) {
-            reported_ = false;
-            return true;
-        }
-        report("cannot be written");
+    bool writeDurably(const std::string& bytes, std::string& reason) override {
+        const std::string_view key(kStoreKey);
+        if (storage_write(key.data(), static_cast<int>(key.size()), bytes.data(), static_cast<int>(bytes.size()))) return true;
+        reason = lastError();
         return false;
     }
 
-    std::string setAside() override {
-        std::string base = std::string(kStoreKey) + ".damaged";
+    std::string setAside(std::string& reason) override {
+        const std::string base = std::string(kStoreKey) + ".damaged";
         int length = storage_move_aside(kStoreKey, base.c_str());
-        return length > 0 ? copyValue(length) : std::string();
+        if (length > 0) return "local storage \"" + copyValue(length) + "\"";
+        reason = lastError();
+        return {};
     }
 
-private:
-    // One line until storage works again.
-    void report(const char* what) {
-        if (reported_) return;
-        reported_ = true;
-        engine::logPrint(engine::LogPriority::Warn, "store", "local storage %s (%s): playing on from memory, trying again at the next save",
-                         what, copyValue(storage_error_length()).c_str());
-    }
-
-    bool reported_ = false;
+    std::string location() const override { return "local storage \"" + std::string(kStoreKey) + "\""; }
 };
 
 }  // namespace

@@ -2,10 +2,13 @@
 // same text as the desktop's store file. A browser writes one key atomically and
 // keeps it across reloads and restarts.
 //
-// Storage full or disabled (a sandboxed page throws on every access): one warning
-// in the log ("W/store: ..."), the game plays on from memory, and every flush tries
-// again. A damaged value is kept aside under "noughts/store.damaged" (then
-// "noughts/store.damaged-2", ...), never deleted.
+// The engine's store says what went wrong, with the browser's reason, once. Storage
+// that cannot be read (disabled: a sandboxed page throws on every access; blocked for a
+// moment) is never written in that session: the game plays on from memory. Storage
+// full: the game plays on from memory and every flush tries again. A damaged value is
+// kept aside under "noughts/store.damaged" (then "noughts/store.damaged-2", ...), never
+// deleted; when it cannot be copied aside (no room), it stays where it is and the game
+// plays from memory.
 #pragma once
 
 #include <memory>

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -130,6 +131,53 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShotTest,
                          testing::Combine(testing::ValuesIn(shotCases()),
                                           testing::Values(Screen{768, 1024}, Screen{1080, 1920})),
                          caseName);
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The trace is not printed, but what makes the picture other than asked is: a picture
+// that does not decode and a missing font are told on standard error; intact
+// resources leave it empty.
+TEST(ShotWarnings, DamagedResourcesAreToldOnStandardError) {
+    namespace fs = std::filesystem;
+    std::string base = testing::TempDir() + "shot_warnings_" + std::to_string(getpid());
+    fs::remove_all(base);
+    fs::create_directories(base + "/damaged");
+    for (const auto& entry : fs::directory_iterator(kResourceDir)) {
+        std::string name = entry.path().filename().string();
+        if (name == "arial.ttf") continue;
+        if (name == "PS_Board.png") {
+            std::ofstream(base + "/damaged/" + name) << "not a picture";
+        } else {
+            fs::create_symlink(entry.path(), base + "/damaged/" + name);
+        }
+    }
+    std::ofstream(base + "/board.script") << "screen 768 1024\nwait 3.2\ntap 384 724\nwait 1.2\n";
+    struct Case {
+        const char* resources;
+        std::vector<std::string> told;  // empty: nothing at all on standard error
+    } cases[] = {
+        {kResourceDir, {}},
+        {"damaged", {"PS_Board.png", "arial.ttf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        std::string resources = c.told.empty() ? c.resources : base + "/" + c.resources;
+        std::string command = "NOUGHTS_RESOURCES=" + resources + " " + kNoughtsProgram + " shot " + base +
+                              "/board.script " + base + "/board.png 2>" + base + "/stderr.txt";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::string told = readAll(base + "/stderr.txt");
+        if (c.told.empty()) {
+            EXPECT_EQ(told, "");
+        }
+        for (const std::string& part : c.told) EXPECT_NE(told.find(part), std::string::npos) << part << " in:\n" << told;
+    }
+    fs::remove_all(base);
+}
 
 }  // namespace
 }  // namespace desktop_test

@@ -66,6 +66,15 @@ TEST_F(ParticleFile, ValuesAreClampedBeforeUseAndNonNumbersKeepTheirDefault) {
         {"angle", "0x10", &ParticleConfig::angle, 90},
         {"speed", "fast", &ParticleConfig::speed, 0},
         {"startSize", "36", &ParticleConfig::startSize, 36},  // in range: as written
+        {"startSize", " 0036.50e0", &ParticleConfig::startSize, 36.5f},
+        // Below the smallest normal float: 0 under every C++ library, never the range's top.
+        {"emissionRate", "1e-50", &ParticleConfig::emissionRate, 0},
+        {"life", "1e-40", &ParticleConfig::life, 0},
+        {"life", "1e-38", &ParticleConfig::life, 0},
+        {"life", "0.00001e-400", &ParticleConfig::life, 0},
+        {"life", "1.5e-38", &ParticleConfig::life, 1.5e-38f},  // just above: the nearest float
+        {"emissionRate", "1e400", &ParticleConfig::emissionRate, 10000},
+        {"gravityY", "-1000e99999999999", &ParticleConfig::gravityY, -1e5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.text);

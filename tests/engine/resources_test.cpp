@@ -48,6 +48,75 @@ TEST_F(Assets, LabelIsAsBigAsItsTextInTheFont) {
     EXPECT_EQ(FontMetrics::parse("not a font"), nullptr);
 }
 
+namespace {
+
+// The smallest font the metrics reader takes: head, hhea, one advance of 500 units in
+// hmtx and a format 4 cmap that maps nothing (every character is glyph 0).
+struct TinyFont {
+    enum Table { Head, Hhea, Hmtx, Cmap };
+    std::string bytes = std::string(256, '\0');
+    void put16(size_t at, std::uint32_t v) {
+        bytes[at] = static_cast<char>(v >> 8);
+        bytes[at + 1] = static_cast<char>(v);
+    }
+    void put32(size_t at, std::uint32_t v) {
+        put16(at, v >> 16);
+        put16(at + 2, v & 0xFFFF);
+    }
+    void setTableOffset(Table table, std::uint32_t offset) { put32(12 + 16 * table + 8, offset); }
+    TinyFont() {
+        put16(4, 4);
+        const char* tags[] = {"head", "hhea", "hmtx", "cmap"};
+        const std::uint32_t offsets[] = {76, 130, 166, 170};
+        for (int t = 0; t < 4; ++t) {
+            bytes.replace(12 + 16 * t, 4, tags[t]);
+            setTableOffset(static_cast<Table>(t), offsets[t]);
+        }
+        put16(76 + 18, 1000);                    // units per em
+        put16(130 + 4, 800);                     // ascender
+        put16(130 + 6, 0xFF38);                  // descender -200
+        put16(130 + 34, 1);                      // one advance
+        put16(166, 500);
+        put16(170 + 2, 1);                       // one cmap subtable:
+        put16(170 + 4, 3), put16(170 + 6, 1);    //   Windows Unicode,
+        put32(170 + 8, 12);                      //   right after its record
+        put16(182, 4), put16(182 + 6, 2);        // format 4, one segment,
+        put16(182 + 14, 0xFFFF), put16(182 + 18, 0xFFFF);  // the closing one only
+    }
+};
+
+}  // namespace
+
+// Table offsets near 2^32 whose sums with a field's place wrap on 32-bit processors to
+// just before the font's bytes: every such read is out of range and gives 0.
+TEST(FontMetricsReader, OffsetsThatWouldWrapReadNothing) {
+    ASSERT_NE(FontMetrics::parse(TinyFont().bytes), nullptr);
+    EXPECT_EQ(FontMetrics::parse(TinyFont().bytes)->measure("00", 100), Size(100, 100));
+    struct Case {
+        const char* what;
+        TinyFont::Table table;
+        std::uint32_t offset;
+    } refused[] = {
+        {"head: units per em at 2^32 - 2", TinyFont::Head, 0xFFFFFFFEu - 18},
+        {"hhea: metrics count at 2^32 - 2", TinyFont::Hhea, 0xFFFFFFFEu - 34},
+        {"cmap: subtable count at 2^32 - 2", TinyFont::Cmap, 0xFFFFFFFEu - 2},
+        {"cmap at 2^32 - 1", TinyFont::Cmap, 0xFFFFFFFFu},
+    };
+    for (const Case& c : refused) {
+        TinyFont font;
+        font.setTableOffset(c.table, c.offset);
+        EXPECT_EQ(FontMetrics::parse(font.bytes), nullptr) << c.what;
+    }
+    TinyFont subtable;  // cmap's own offset plus its subtable's: 2^32 - 2
+    subtable.put32(170 + 8, 0xFFFFFFFEu - 170);
+    EXPECT_EQ(FontMetrics::parse(subtable.bytes), nullptr) << "cmap subtable at 2^32 - 2";
+    TinyFont advances;  // found only when measuring: no advance, no width
+    advances.setTableOffset(TinyFont::Hmtx, 0xFFFFFFFEu);
+    auto font = FontMetrics::parse(advances.bytes);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->measure("00", 100).width, 0);
+}
+
 TEST(Plist, ReadsTypedValuesAndRefusesBrokenText) {
     auto dict = parsePlistDict(
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>texture</key><string>a&amp;b.png</string>"

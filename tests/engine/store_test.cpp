@@ -70,6 +70,8 @@ struct HeldWrites {
     bool failing = false;
     int started = 0;
     StoreMedium::ReadStatus readStatus = StoreMedium::ReadStatus::Absent;
+    std::string readBytes = "not a store";
+    bool setAsideFails = false;
     int setAsides = 0;
 
     void hold() {
@@ -96,23 +98,30 @@ struct HeldWrites {
 class HeldMedium final : public StoreMedium {
 public:
     explicit HeldMedium(std::shared_ptr<HeldWrites> state) : state_(std::move(state)) {}
-    ReadStatus read(std::string& bytes) override {
-        bytes = "not a store";
+    ReadStatus read(std::string& bytes, std::string& reason) override {
+        bytes = state_->readBytes;
+        reason = "the medium's reason";
         return state_->readStatus;
     }
-    bool writeDurably(const std::string& bytes) override {
+    bool writeDurably(const std::string& bytes, std::string& reason) override {
         std::unique_lock lock(state_->mutex);
         ++state_->started;
         state_->changed.notify_all();
         state_->changed.wait(lock, [this] { return !state_->held; });
-        if (state_->failing) return false;
+        if (state_->failing) {
+            reason = "the disk is full";
+            return false;
+        }
         state_->written.push_back(bytes);
         return true;
     }
-    std::string setAside() override {
+    std::string setAside(std::string& reason) override {
         ++state_->setAsides;
-        return "aside";
+        if (!state_->setAsideFails) return "aside";
+        reason = "no room to copy it";
+        return {};
     }
+    std::string location() const override { return "MEDIUM"; }
     bool slowToWrite() const override { return true; }
 
 private:
@@ -167,19 +176,42 @@ TEST_F(StoreFile, DamagedFileIsReportedOnceKeptAsideAndTheStoreStartsEmpty) {
     }
 }
 
-TEST_F(StoreFile, AFailedWriteIsReportedOnceAndRetriedOnTheNextFlush) {
+TEST_F(StoreFile, AFailedWriteIsReportedOnceWithItsReasonAndRetriedOnTheNextFlush) {
     std::ofstream(path.parent_path()) << "a file where the store's folder should be";
     auto store = open();
     store.setIntegerForKey("A", 1);
     store.flush();
-    store.waitUntilWritten();
+    EXPECT_FALSE(store.waitUntilWritten());
     store.flush();
     store.waitUntilWritten();
-    EXPECT_EQ(logged.size(), 1u);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("store " + path.string() + " could not be written ("), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("Not a directory); will try again at the next save"), std::string::npos) << logged[0];
     fs::remove(path.parent_path());
     store.flush();
-    store.waitUntilWritten();
+    EXPECT_TRUE(store.waitUntilWritten());
     EXPECT_EQ(open().getIntegerForKey("A"), 1);
+    EXPECT_EQ(logged.size(), 1u);
+}
+
+// The write at exit fails (here the store's folder was replaced by a file): the
+// counters are lost, and that is said, once, with the path and the reason. The old
+// file stays as it was.
+TEST_F(StoreFile, AFinalWriteThatFailsSaysThisSessionsCountersWereNotSaved) {
+    write(storeOf(3));
+    auto store = open();
+    const fs::path moved = folder / "moved";
+    fs::rename(path.parent_path(), moved);
+    std::ofstream(path.parent_path()) << "a file where the store's folder was";
+    store.setIntegerForKey("A", 4);
+    store.flush();
+    EXPECT_FALSE(store.close());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("store " + path.string() + " could not be written ("), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("Not a directory): this session's counters were not saved"), std::string::npos)
+        << logged[0];
+    EXPECT_EQ(contentsOf(moved / "store.txt"), storeOf(3));
+    store.flush();  // closed: nothing more is written or said
     EXPECT_EQ(logged.size(), 1u);
 }
 
@@ -198,13 +230,33 @@ TEST(StoreFormat, HandEditedFilesReadAsTheSameContents) {
     EXPECT_FALSE(KeyValueStore::parse(bom));
 }
 
+// A key the file could not give back is refused, with a message naming it, so that a
+// written file always parses: "end" would end the file early, white space would split
+// the line, a NUL would be cut on its way into the browser's storage.
 TEST(StoreFormat, RoundTripsAndRefusesKeysThatWouldBreakTheFile) {
-    KeyValueStore::Entries entries{{"SCORE_P1_1_KEY", 2147483647}, {"SCORE_DRAW_22_KEY", -2147483647 - 1}};
-    EXPECT_EQ(KeyValueStore::parse(KeyValueStore::serialize(entries)), entries);
+    std::vector<std::string> logged;
+    setLogSink([&](LogPriority, std::string_view, std::string_view m) { logged.emplace_back(m); });
+    const std::string refused[] = {
+        "", "end", "two words", "tab\tkey", "line\nbreak", "cr\rkey", std::string("nul\0key", 7), "vt\vkey", "ff\fkey",
+    };
     KeyValueStore store;
-    store.setIntegerForKey("two words", 1);
-    store.setIntegerForKey("line\nbreak", 1);
+    for (const std::string& key : refused) {
+        SCOPED_TRACE(key);
+        logged.clear();
+        store.setIntegerForKey(key, 1);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("the value is not stored"), std::string::npos) << logged[0];
+    }
+    EXPECT_NE(logged.back().find("\"ff\\x0ckey\""), std::string::npos) << logged.back();
     EXPECT_TRUE(store.entries().empty());
+    logged.clear();
+    for (const char* key : {"END", "end_", "ending", "caf\xC3\xA9", "a=b", "SCORE_P1_1_KEY"}) store.setIntegerForKey(key, 7);
+    store.setIntegerForKey("MOST", 2147483647);
+    store.setIntegerForKey("LEAST", -2147483647 - 1);
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(store.entries().size(), 8u);
+    EXPECT_EQ(KeyValueStore::parse(KeyValueStore::serialize(store.entries())), store.entries());
+    setLogSink(nullptr);
 }
 
 // Flushes while a write is held up return at once; what piles up is written once,
@@ -270,27 +322,83 @@ TEST(StoreWriter, GoingToTheBackgroundWaitsForTheLastWrite) {
     setStore(nullptr);
 }
 
-// A medium that cannot be read is reported and never set aside nor written:
-// the counters live in memory.
-TEST(StoreWriter, AnUnreadableOrForeignMediumIsLeftAlone) {
-    for (auto status : {StoreMedium::ReadStatus::Error, StoreMedium::ReadStatus::NotAFile}) {
+// A medium that cannot be read, holds something else, is read-only, or whose damaged
+// bytes cannot be set aside, is reported once (where, why, what next) and never
+// written: the counters live in memory, starting from what a read-only medium held.
+TEST(StoreWriter, AMediumThatMustNotBeWrittenIsLeftAlone) {
+    using Status = StoreMedium::ReadStatus;
+    const std::string valid = storeOf(4), damaged = "noughts-store 1\nA 4\n";
+    const struct {
+        Status status;
+        std::string bytes;
+        bool setAsideFails;
+        int readValue;
+        int setAsides;
+        std::string says;
+    } cases[] = {
+        {Status::Error, valid, false, 0, 0, "store MEDIUM cannot be read (the medium's reason); left alone; counters kept in memory only"},
+        {Status::NotAFile, valid, false, 0, 0, "store MEDIUM is not a regular file (the medium's reason); left alone"},
+        {Status::ReadOnly, valid, false, 4, 0, "store MEDIUM is read-only (the medium's reason); read, never written; counters kept in memory only"},
+        {Status::ReadOnly, damaged, false, 0, 0, "store MEDIUM is read-only (the medium's reason) and cannot be parsed; left alone"},
+        {Status::Ok, damaged, true, 0, 1, "store MEDIUM cannot be parsed and could not be set aside (no room to copy it); left in place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
         std::vector<std::string> logged;
         setLogSink([&](LogPriority, std::string_view, std::string_view m) { logged.emplace_back(m); });
         auto state = std::make_shared<HeldWrites>();
-        state->readStatus = status;
+        state->readStatus = c.status;
+        state->readBytes = c.bytes;
+        state->setAsideFails = c.setAsideFails;
         {
             KeyValueStore store(std::make_unique<HeldMedium>(state));
             EXPECT_FALSE(store.persists());
+            EXPECT_EQ(store.getIntegerForKey("A"), c.readValue);
             store.setIntegerForKey("A", 1);
             store.flush();
-            store.waitUntilWritten();
+            EXPECT_TRUE(store.waitUntilWritten());
             EXPECT_EQ(store.getIntegerForKey("A"), 1);
+            EXPECT_TRUE(store.close());  // nothing was to be saved: nothing was lost
         }
-        EXPECT_EQ(logged.size(), 1u);
-        EXPECT_EQ(state->setAsides, 0);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(c.says), std::string::npos) << logged[0];
+        EXPECT_EQ(state->setAsides, c.setAsides);
         EXPECT_EQ(state->started, 0);
         setLogSink(nullptr);
     }
+}
+
+// Closing waits for the last write; when that failed (a full disk at exit), it says
+// that this session's counters were not saved, once, and answers false.
+TEST(StoreWriter, ClosingSaysWhenTheLastWriteFailed) {
+    for (bool lastFails : {false, true}) {
+        SCOPED_TRACE(lastFails);
+        std::vector<std::string> logged;
+        setLogSink([&](LogPriority, std::string_view, std::string_view m) { logged.emplace_back(m); });
+        auto state = std::make_shared<HeldWrites>();
+        {
+            KeyValueStore store(std::make_unique<HeldMedium>(state));
+            state->hold();
+            store.setIntegerForKey("A", 1);
+            store.flush();
+            state->waitForStart(1);
+            {
+                std::lock_guard lock(state->mutex);
+                state->failing = lastFails;
+            }
+            std::thread opener([&] { state->release(); });
+            EXPECT_EQ(store.close(), !lastFails);
+            opener.join();
+        }
+        if (!lastFails) {
+            EXPECT_TRUE(logged.empty());
+            continue;
+        }
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], "store MEDIUM could not be written (the disk is full): this session's counters were not saved");
+        setLogSink(nullptr);
+    }
+    setLogSink(nullptr);
 }
 
 // A FIFO, a folder or a device at the path: one clear error, nothing touched, nothing waited on.
@@ -349,35 +457,115 @@ TEST_F(StoreFile, AStoreThatIsASymbolicLinkIsWrittenThroughToItsTarget) {
     EXPECT_EQ(namesIn(folder / "real"), std::vector<std::string>{"counters.txt"});
 }
 
-// Run as an unprivileged user (root reads every file): a store without read permission.
-TEST_F(StoreFile, AStoreThatCannotBeReadIsReportedAndNeverReplaced) {
-    write(storeOf(4));
-    ::chmod(path.c_str(), 0);
-    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(path.parent_path(), fs::perms::owner_all | fs::perms::others_all);
+// Run as an unprivileged user (root reads every file): a store without read
+// permission, one in a folder that may not be searched, and a path too long for the
+// system are each reported with the system's reason, never as something else, and
+// nothing at the path is replaced.
+TEST_F(StoreFile, AStoreThatCannotBeReachedIsReportedWithTheReasonAndNeverReplaced) {
     const passwd* nobody = ::getpwnam("nobody");
     if (::geteuid() == 0 && !nobody) GTEST_SKIP() << "no unprivileged user to run as";
-    pid_t child = ::fork();
-    if (child == 0) {
-        // Root's groups go too: a file's group bits would otherwise still apply.
-        bool dropped = ::geteuid() != 0 ||
-                       (::setgroups(0, nullptr) == 0 && ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) == 0 &&
-                        ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0);
-        if (!dropped) ::_exit(10);
-        auto store = open();
-        store.setIntegerForKey("A", 9);
-        store.flush();
-        store.waitUntilWritten();
-        bool reported = logged.size() == 1 && logged[0].find("cannot be read") != std::string::npos;
-        ::_exit(store.persists() ? 11 : reported ? 0 : 12);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    const struct {
+        const char* what;
+        fs::path store;
+        fs::perms folderPerms, filePerms;
+        const char* reason;
+    } cases[] = {
+        {"unreadable file", path, fs::perms::all, fs::perms::none, "Permission denied"},
+        {"folder not searchable", path, fs::perms::owner_all, fs::perms::owner_read | fs::perms::owner_write, "Permission denied"},
+        {"name too long", path.parent_path() / (std::string(300, 'n') + ".txt"), fs::perms::all, fs::perms::all,
+         "File name too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(storeOf(4));
+        fs::permissions(path, c.filePerms);
+        fs::permissions(path.parent_path(), c.folderPerms);
+        pid_t child = ::fork();
+        if (child == 0) {
+            // Root's groups go too: a file's group bits would otherwise still apply.
+            bool dropped = ::geteuid() != 0 ||
+                           (::setgroups(0, nullptr) == 0 && ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) == 0 &&
+                            ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0);
+            if (!dropped) ::_exit(10);
+            KeyValueStore store(posix::openFileStore(c.store.string()));
+            store.setIntegerForKey("A", 9);
+            store.flush();
+            store.waitUntilWritten();
+            const std::string says = "store " + c.store.string() + " cannot be read (" + c.reason + "); left alone";
+            bool reported = logged.size() == 1 && logged[0].find(says) != std::string::npos;
+            if (!reported) std::fprintf(stderr, "logged: %s\n", logged.empty() ? "nothing" : logged[0].c_str());
+            ::_exit(store.persists() ? 11 : reported ? 0 : 12);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        fs::permissions(path.parent_path(), fs::perms::owner_all);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(contentsOf(path), storeOf(4));
+        EXPECT_EQ(namesIn(path.parent_path()), std::vector<std::string>{"store.txt"});
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ::chmod(path.c_str(), 0600);
-    EXPECT_EQ(contentsOf(path), storeOf(4));
-    EXPECT_EQ(namesIn(path.parent_path()), std::vector<std::string>{"store.txt"});
+}
+
+// A store its owner may not write (mode 0444) is frozen on purpose: read, said once,
+// never replaced nor set aside, even when it cannot be parsed.
+TEST_F(StoreFile, AFrozenStoreIsReadAndNeverReplaced) {
+    for (const std::string& bytes : {storeOf(4), std::string("noughts-store 1\nA 4\n")}) {
+        logged.clear();
+        write(bytes);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        {
+            auto store = open();
+            EXPECT_FALSE(store.persists());
+            EXPECT_EQ(store.getIntegerForKey("A"), bytes == storeOf(4) ? 4 : 0);
+            store.setIntegerForKey("A", 5);
+            store.flush();
+            EXPECT_TRUE(store.close());
+        }
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("store " + path.string() + " is read-only (mode 0444, no write permission for its owner)"),
+                  std::string::npos) << logged[0];
+        EXPECT_EQ(contentsOf(path), bytes);
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(namesIn(path.parent_path()), std::vector<std::string>{"store.txt"});
+        fs::remove(path);
+    }
+}
+
+// The file that replaces a store keeps its permissions; as root, its owner and group too.
+TEST_F(StoreFile, TheReplacementKeepsTheFilesModeAndOwner) {
+    const passwd* nobody = ::getpwnam("nobody");
+    const bool asRoot = ::geteuid() == 0 && nobody;
+    for (mode_t mode : {0600, 0644, 0660, 0640, 0604, 0777}) {
+        SCOPED_TRACE(mode);
+        write(storeOf(1));
+        ::chmod(path.c_str(), mode);
+        if (asRoot) {
+            ASSERT_EQ(::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        {
+            auto store = open();
+            store.setIntegerForKey("A", 2);
+            store.flush();
+        }
+        EXPECT_EQ(contentsOf(path), storeOf(2));
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        if (asRoot) {
+            EXPECT_EQ(info.st_uid, nobody->pw_uid);
+            EXPECT_EQ(info.st_gid, nobody->pw_gid);
+        }
+    }
+    EXPECT_TRUE(logged.empty());
+    fs::remove(path);
+    {
+        auto store = open();
+        store.setIntegerForKey("A", 3);
+        store.flush();
+    }
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);  // a new store is private
 }
 
 // Two copies of the game on one store: every write succeeds and the last one wins.
@@ -423,12 +611,49 @@ TEST_F(StoreFile, TemporariesOfAProcessThatIsGoneAreRemoved) {
     EXPECT_EQ(contentsOf(path), storeOf(2));
 }
 
-TEST(StorePath, FollowsTheUsersDataFolder) {
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    std::string keep = saved ? saved : "";
-    ::setenv("XDG_DATA_HOME", "/data/me", 1);
-    EXPECT_EQ(posix::defaultStorePath(), "/data/me/noughts/store.txt");
-    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    EXPECT_EQ(posix::defaultStorePath(), std::string(std::getenv("HOME")) + "/.local/share/noughts/store.txt");
-    if (saved) ::setenv("XDG_DATA_HOME", keep.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+// XDG_DATA_HOME when absolute, else HOME when absolute, else the user database's
+// home folder; with none of them, no path at all: never one relative to the current folder.
+TEST(StorePath, FollowsTheUsersDataFolderAndIsNeverRelative) {
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string keepXdg = savedXdg ? savedXdg : "", keepHome = savedHome ? savedHome : "";
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_TRUE(user && user->pw_dir && user->pw_dir[0] == '/');
+    const std::string fromDatabase = std::string(user->pw_dir) + "/.local/share/noughts/store.txt";
+    const struct {
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"/data/me", "/home/me", "/data/me/noughts/store.txt"},
+        {"relative/ignored", "/home/me", "/home/me/.local/share/noughts/store.txt"},
+        {nullptr, "/home/me", "/home/me/.local/share/noughts/store.txt"},
+        {nullptr, nullptr, fromDatabase},
+        {"", "", fromDatabase},
+        {"relative", "relative", fromDatabase},
+    };
+    auto set = [](const char* name, const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+        set("XDG_DATA_HOME", c.xdg);
+        set("HOME", c.home);
+        EXPECT_EQ(posix::defaultStorePath(), c.expected);
+    }
+    // A user the database does not know, with HOME unset: no store file at all.
+    if (::geteuid() == 0) {
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_DATA_HOME");
+        pid_t child = ::fork();
+        if (child == 0) {
+            uid_t unknown = 4000000;
+            while (::getpwuid(unknown)) ++unknown;
+            if (::setresuid(unknown, unknown, unknown) != 0) ::_exit(10);
+            ::_exit(posix::defaultStorePath() ? 11 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    set("XDG_DATA_HOME", savedXdg ? keepXdg.c_str() : nullptr);
+    set("HOME", savedHome ? keepHome.c_str() : nullptr);
 }

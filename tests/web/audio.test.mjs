@@ -1,10 +1,11 @@
 // Sound in the browser: the audio context waits for the first gesture and nothing
-// asked for before it is lost; the music switch; a hidden page pauses the music and
-// a shown one resumes it.
+// asked for before it is lost; the music switch; a player's touch handled at the
+// virtual time of the CPU's last mark is heard; a hidden page pauses the music and a
+// shown one resumes it.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, Game, PHONE, assertClean} from './harness.mjs';
-import {menuInPlace, press} from './flows.mjs';
+import {sharedBrowser, withGame, Game, PHONE, CELLS, assertClean, cellsShown} from './harness.mjs';
+import {menuInPlace, openLevel1, press, tapCell} from './flows.mjs';
 
 const shared = sharedBrowser({before, after});
 
@@ -90,6 +91,28 @@ test('the music switch turns music and effects off and on; only turning off clic
     await game.seconds(1);
     assert.deepEqual(await effects(), ['Click_2.mp3', 'Click_2.mp3'], 'no effect plays with the music off');
     assert.equal(await playing(game), false);
+  });
+});
+
+// The game stands still after the frame in which the CPU answered, as it does when it
+// rests: the touch that comes then is handled at that frame's virtual time, and its
+// click is its own. Each CPU move, however many draws it took, clicks once.
+test("a touch handled at the virtual time of the CPU's mark is heard beside the CPU's click", async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    await openLevel1(game);
+    const clicks = async () => (await game.audioLog()).filter(({kind, file}) => kind === 'effect' && file.endsWith('Click_3.mp3'));
+    assert.equal((await clicks()).length, 1, "the CPU's opening");
+    const freeCell = async () => cellsShown(await game.shot()).indexOf(0, 1);
+    await tapCell(game, await freeCell());
+    for (let frame = 0; frame < 120 && (await clicks()).length < 3; frame++) await game.step(1);
+    const answered = await clicks();
+    assert.equal(answered.length, 3, "the player's click and the CPU's answer, one each");
+    const from = game.log.length;
+    await game.tap(...CELLS[await freeCell()]);  // before another frame runs
+    await game.waitForLog(/^D\/engine: X==>/, from);
+    const heard = await clicks();
+    assert.equal(heard.length, 4, "the player's second click is heard");
+    assert.equal(heard[3].frame, answered[2].frame, "asked for at the virtual time of the CPU's frame");
   });
 });
 

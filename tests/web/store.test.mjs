@@ -1,12 +1,22 @@
 // The counters in localStorage: kept across a reload and a browser restart with the
 // same profile; a page without storage (disabled or full) plays on from memory and
-// says so once; a damaged stored value is kept aside, never lost.
+// says so once, with the browser's reason; storage that could not be read is never
+// written over; a key with a NUL survives a save; a damaged stored value is kept
+// aside, or left where it is when there is no room to copy it, never lost.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, withGame, persistentProfile, Game, assertClean, scoreRegion, difference, storeEntries} from './harness.mjs';
 import {openTwoPlayers, twoPlayerWin} from './flows.mjs';
 
 const shared = sharedBrowser({before, after});
+
+const STORE_MESSAGE = /^E\/engine: store local storage "noughts\/store" /;
+
+// A stored value as the game writes it.
+const storeText = (entries) =>
+  ['noughts-store 1', ...Object.entries(entries).map(([key, value]) => `${key} ${value}`), `end ${Object.keys(entries).length}`, '']
+    .join('\n');
+const FIVE_WINS = {ONE_TIME_LOAD_KEY: 1, SCORE_P1_22_KEY: 5};
 
 const twoPlayerCounters = (text) => {
   const entries = storeEntries(text);
@@ -50,13 +60,13 @@ const NO_STORAGE = [
     Object.defineProperty(window, 'localStorage', {
       get() { throw new DOMException('The document is sandboxed', 'SecurityError'); },
     });
-  }},
+  }, says: 'cannot be read (SecurityError: The document is sandboxed); left alone; counters kept in memory only'},
   {name: 'full', script: () => {
     Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded', 'QuotaExceededError'); };
-  }},
+  }, says: 'could not be written (QuotaExceededError: The quota has been exceeded); will try again at the next save'},
 ];
 
-for (const {name, script} of NO_STORAGE) {
+for (const {name, script, says} of NO_STORAGE) {
   test(`storage ${name}: the game plays and counts from memory and says so once`, async () => {
     const context = await shared.browser.newContext({viewport: {width: 360, height: 640}});
     try {
@@ -67,8 +77,9 @@ for (const {name, script} of NO_STORAGE) {
       await twoPlayerWin(game);  // three more writes, each flushed
       await game.step(6);
       assert.ok(difference(zero, scoreRegion(await game.shot(), 1)) > 0.03, 'the win is counted on the board');
-      const warnings = game.linesMatching(/^W\/store: /);
-      assert.equal(warnings.length, 1, `one storage warning: ${warnings.join(' | ')}`);
+      const messages = game.linesMatching(STORE_MESSAGE);
+      assert.equal(messages.length, 1, `one storage message: ${messages.join(' | ')}`);
+      assert.ok(messages[0].includes(says), messages[0]);
       assertClean(game);
     } finally {
       await context.close();
@@ -90,5 +101,79 @@ test('a damaged stored value is kept aside, a second one beside it, and the stor
     const entries = storeEntries(await game.store());
     assert.equal(entries.ONE_TIME_LOAD_KEY, 1);
     assert.equal(entries.SCORE_P1_1_KEY, 0, 'nothing of the damaged value is read');
+  });
+});
+
+// Storage blocked for a moment at start: the stored counters cannot be read, so the
+// session plays from memory and never writes over them.
+test('storage that could not be read at start is never written over in that session', async () => {
+  const context = await shared.browser.newContext({viewport: {width: 360, height: 640}});
+  try {
+    await context.addInitScript((stored) => {
+      localStorage.setItem('noughts/store', stored);
+      const getItem = Storage.prototype.getItem;
+      let blocked = true;
+      Storage.prototype.getItem = function (key) {
+        if (blocked && key === 'noughts/store') {
+          blocked = false;
+          throw new DOMException('Storage is blocked for a moment', 'SecurityError');
+        }
+        return getItem.call(this, key);
+      };
+    }, storeText(FIVE_WINS));
+    const game = await Game.open(context, shared.url);
+    await openTwoPlayers(game);
+    await twoPlayerWin(game);
+    await game.step(6);
+    assert.deepEqual(twoPlayerCounters(await game.store()), [5, undefined, undefined], 'the stored counters are untouched');
+    const messages = game.linesMatching(STORE_MESSAGE);
+    assert.deepEqual(messages.map((line) => line.replace(STORE_MESSAGE, '')),
+      ['cannot be read (SecurityError: Storage is blocked for a moment); left alone; counters kept in memory only']);
+    assertClean(game);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a stored key with a NUL in it survives a save: the value goes to the browser whole', async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    await game.page.evaluate((value) => localStorage.setItem('noughts/store', value),
+      storeText({'A\u0000B': 3, ...FIVE_WINS}));
+    await game.reload();
+    await openTwoPlayers(game);
+    await twoPlayerWin(game);
+    await game.step(6);
+    await game.reload();
+    const entries = storeEntries(await game.store());
+    assert.equal(entries['A\u0000B'], 3);
+    assert.deepEqual(twoPlayerCounters(await game.store()), [6, 0, 0]);
+    const damaged = await game.page.evaluate(() => Object.keys(localStorage).filter((key) => key.includes('damaged')));
+    assert.deepEqual(damaged, [], 'nothing was set aside');
+    assert.deepEqual(game.linesMatching(STORE_MESSAGE), []);
+  });
+});
+
+// No room to copy a damaged value aside: it stays where it is, named in one message,
+// and the session plays from memory rather than delete it.
+test('a damaged value that cannot be copied aside is left in place', async () => {
+  await withGame(shared.browser, shared.url, {}, async (game, context) => {
+    await context.addInitScript(() => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (key.startsWith('noughts/store.damaged')) throw new DOMException('The quota has been exceeded', 'QuotaExceededError');
+        return setItem.call(this, key, value);
+      };
+    });
+    const damaged = 'noughts-store 1\nSCORE_P1_22_KEY 7\n';  // truncated
+    await game.page.evaluate((value) => localStorage.setItem('noughts/store', value), damaged);
+    await game.reload();
+    await openTwoPlayers(game);
+    await twoPlayerWin(game);
+    await game.step(6);
+    assert.equal(await game.store(), damaged);
+    const messages = game.linesMatching(STORE_MESSAGE);
+    assert.deepEqual(messages.map((line) => line.replace(STORE_MESSAGE, '')), [
+      'cannot be parsed and could not be set aside (QuotaExceededError: The quota has been exceeded); left in place, ' +
+      'starting empty; counters kept in memory only']);
   });
 });
