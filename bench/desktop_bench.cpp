@@ -115,7 +115,7 @@ public:
         : script_(readScript(NOUGHTS_BENCH_DIR "/busy_board.script")),
           surface_(output, script_.screen),
           renderer_(surface_.renderer()) {
-        renderer_.preload(NOUGHTS_RESOURCE_DIR);
+        renderer_.preload();
     }
 
     // A new game on the script's screen, at its main menu.

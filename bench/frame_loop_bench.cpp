@@ -6,6 +6,7 @@
 #include "engine/particle_system.h"
 #include "engine/resources.h"
 #include "engine/sprite.h"
+#include "hosts/posix/asset_folder.h"
 
 using namespace engine;
 
@@ -27,7 +28,7 @@ std::unique_ptr<Scene> busyScene() {
 }
 
 void BM_BusySceneFrame(benchmark::State& state) {
-    setResourceRoot(NOUGHTS_RESOURCE_DIR);
+    setAssetReader(posix::openAssetFolder(NOUGHTS_RESOURCE_DIR));
     Director& director = Director::instance();
     director.reset();
     director.setOpenGLView(GLView::create("bench"));

@@ -6,6 +6,7 @@
 namespace engine {
 namespace {
 Application* current = nullptr;
+bool attributesAsked = false;  // by prepareApplication, for the start that follows
 }
 
 Application::Application() { current = this; }
@@ -31,10 +32,17 @@ void AppLifecycle::enterForeground() {
     if (current) current->applicationWillEnterForeground();
 }
 
-bool startApplication(JNIEnv_* env) {
+bool prepareApplication(JNIEnv_* env) {
     if (!current) engine_app_init(env);
     if (!current) return false;
     current->initGLContextAttrs();
+    attributesAsked = true;
+    return true;
+}
+
+bool startApplication(JNIEnv_* env) {
+    if (!attributesAsked && !prepareApplication(env)) return false;
+    attributesAsked = false;
     Director::instance().beginWork();
     return current->applicationDidFinishLaunching();
 }

@@ -33,8 +33,13 @@ private:
     bool background_ = false;
 };
 
-// Runs the start entry (once per process), asks for the GL context attributes and
-// calls the start step. False when no application was created or the step failed.
+// Runs the start entry (once per process) and asks the application for its GL context
+// attributes, which GLView::glContextAttrs() then holds for the host that makes the
+// context. False when no application was created.
+bool prepareApplication(JNIEnv_* env = nullptr);
+
+// prepareApplication unless it ran since the last start, then the start step. False when no
+// application was created or the step failed.
 bool startApplication(JNIEnv_* env = nullptr);
 
 }  // namespace engine

@@ -1,31 +1,29 @@
 #include "engine/resources.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace engine {
 namespace {
-std::string& root() {
-    static std::string value = "resources";
-    return value;
+
+class NoAssets final : public AssetReader {
+public:
+    bool read(std::string_view, std::string&) const override { return false; }
+    std::vector<std::string> list(std::string_view) const override { return {}; }
+};
+
+std::unique_ptr<AssetReader>& installed() {
+    static std::unique_ptr<AssetReader> reader = std::make_unique<NoAssets>();
+    return reader;
 }
+
 }  // namespace
 
-void setResourceRoot(std::string newRoot) { root() = std::move(newRoot); }
-const std::string& resourceRoot() { return root(); }
-
-std::string resourcePath(std::string_view file) {
-    if (root().empty()) return std::string(file);
-    return root() + "/" + std::string(file);
+void setAssetReader(std::unique_ptr<AssetReader> reader) {
+    installed() = reader ? std::move(reader) : std::make_unique<NoAssets>();
 }
 
-bool readResource(std::string_view file, std::string& bytes) {
-    std::ifstream in(resourcePath(file), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    bytes = buffer.str();
-    return true;
-}
+const AssetReader& assets() { return *installed(); }
+
+bool readResource(std::string_view file, std::string& bytes) { return assets().read(file, bytes); }
+
+std::vector<std::string> listResources(std::string_view suffix) { return assets().list(suffix); }
 
 }  // namespace engine

@@ -1,18 +1,34 @@
-// Where assets are found: every file the game names is looked up under one root folder.
+// The game's files (pictures, particle files, sounds, the font), named by plain file
+// name and read through one asset reader that the host installs: a folder on the
+// desktop, the packed files in a browser, the APK's assets on a phone. Nothing in the
+// engine or the game opens a file by path.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
-void setResourceRoot(std::string root);
-const std::string& resourceRoot();
+// read() and list() may be called from several threads at once: a host may decode
+// pictures in the background while the game runs.
+class AssetReader {
+public:
+    virtual ~AssetReader() = default;
+    // The whole file as bytes; false when there is no such file or it cannot be read.
+    virtual bool read(std::string_view file, std::string& bytes) const = 0;
+    // The names of the files whose names end with the suffix (".png", say), sorted.
+    virtual std::vector<std::string> list(std::string_view suffix) const = 0;
+};
 
-// The full path of an asset named by file name.
-std::string resourcePath(std::string_view file);
+// Replaces the reader; null installs one that holds no file.
+void setAssetReader(std::unique_ptr<AssetReader> reader);
+const AssetReader& assets();
 
-// The whole file as bytes; false when it cannot be read.
+// The whole file as bytes through the installed reader; false when it cannot be read.
 bool readResource(std::string_view file, std::string& bytes);
+// The files of the installed reader whose names end with the suffix, sorted.
+std::vector<std::string> listResources(std::string_view suffix);
 
 }  // namespace engine

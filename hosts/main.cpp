@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/resources.h"
 #include "hosts/headless/replay.h"
 #include "hosts/posix/resource_root.h"
 
@@ -45,7 +44,7 @@ bool useResources(const std::string& named) {
         std::fprintf(stderr, "noughts: %s\n", posix::describeMissing(search).c_str());
         return false;
     }
-    engine::setResourceRoot(search.found);
+    posix::setResourceFolder(search.found);
     return true;
 }
 

@@ -9,8 +9,8 @@ namespace desktop {
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer), textures_(renderer), texts_(renderer) {}
 
-int FrameRenderer::preload(const std::string& folder) {
-    int decoded = textures_.preload(folder);
+int FrameRenderer::preload() {
+    int decoded = textures_.preload();
     std::vector<SDL_Texture*> all;
     textures_.forEachDecoded([&](SDL_Texture* texture) { all.push_back(texture); });
     warmUp(all);

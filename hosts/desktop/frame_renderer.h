@@ -28,10 +28,10 @@ class FrameRenderer {
 public:
     explicit FrameRenderer(SDL_Renderer* renderer);
 
-    // Decodes every picture of the folder before the first frame, and draws each once
+    // Decodes every picture of the game's assets before the first frame, and draws each once
     // out of sight: a graphics driver that prepares a texture or a blend on first use
     // does it now, not in the middle of a fade. Returns how many were decoded.
-    int preload(const std::string& folder);
+    int preload();
     // Takes pictures from a decoder at work instead: each is uploaded when first drawn,
     // or by uploadDecoded(), which uploads (and draws out of sight, as preload() does)
     // what is decoded for up to `seconds`; false once every picture is uploaded. Call

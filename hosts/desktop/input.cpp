@@ -5,11 +5,7 @@
 namespace desktop {
 namespace {
 
-using engine::TouchPhase;
-
-void touch(TouchPhase phase, int id, engine::Vec2 view) { engine::Director::instance().dispatchTouch(phase, id, view); }
-
-bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+engine::Vec2 pointOf(const WindowFit& fit, float x, float y) { return fit.toView({x, y}); }
 
 }  // namespace
 
@@ -45,42 +41,32 @@ InputMapper::Effect InputMapper::onWindowEvent(const SDL_WindowEvent& event) {
 // Mouse events that SDL makes up from fingers are left out: the fingers come on their own.
 void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const WindowFit& fit) {
     if (event.which == SDL_TOUCH_MOUSEID || event.button != SDL_BUTTON_LEFT) return;
-    engine::Vec2 view = fit.toView({static_cast<float>(event.x), static_cast<float>(event.y)});
+    engine::Vec2 view = pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y));
     if (event.type == SDL_MOUSEBUTTONDOWN) {
-        mouseTouch_ = nextTouchId_++;
-        touch(TouchPhase::Began, *mouseTouch_, view);
-    } else if (mouseTouch_) {
-        touch(TouchPhase::Ended, *mouseTouch_, view);
-        mouseTouch_.reset();
+        touches_.down(common::TouchIds::kMouse, view);
+    } else {
+        touches_.up(common::TouchIds::kMouse, view);
     }
 }
 
 void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& event, const WindowFit& fit) {
-    if (event.which == SDL_TOUCH_MOUSEID || !mouseTouch_) return;
-    touch(TouchPhase::Moved, *mouseTouch_, fit.toView({static_cast<float>(event.x), static_cast<float>(event.y)}));
+    if (event.which == SDL_TOUCH_MOUSEID) return;
+    touches_.move(common::TouchIds::kMouse, pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y)));
 }
 
 void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window) {
-    engine::Vec2 view = fit.toView({event.x * window.width, event.y * window.height});
+    engine::Vec2 view = pointOf(fit, event.x * window.width, event.y * window.height);
     if (event.type == SDL_FINGERDOWN) {
-        int id = nextTouchId_++;
-        fingers_[event.fingerId] = id;
-        touch(TouchPhase::Began, id, view);
-        return;
+        touches_.down(event.fingerId, view);
+    } else if (event.type == SDL_FINGERMOTION) {
+        touches_.move(event.fingerId, view);
+    } else {
+        touches_.up(event.fingerId, view);
     }
-    auto found = fingers_.find(event.fingerId);
-    if (found == fingers_.end()) return;
-    if (event.type == SDL_FINGERMOTION) {
-        touch(TouchPhase::Moved, found->second, view);
-        return;
-    }
-    int id = found->second;
-    fingers_.erase(found);
-    touch(TouchPhase::Ended, id, view);
 }
 
 void InputMapper::onKey(const SDL_KeyboardEvent& event) {
-    if (event.repeat || !isBackKey(event.keysym.sym)) return;
+    if (event.repeat || !common::isBackKey(SDL_GetKeyName(event.keysym.sym))) return;
     engine::Director::instance().dispatchKey(engine::KeyCode::Back, event.type == SDL_KEYUP);
 }
 

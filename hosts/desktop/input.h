@@ -7,10 +7,8 @@
 
 #include <SDL.h>
 
-#include <map>
-#include <optional>
-
 #include "engine/application.h"
+#include "hosts/common/touch_ids.h"
 #include "hosts/desktop/window_fit.h"
 
 namespace desktop {
@@ -31,9 +29,7 @@ private:
     void onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window);
     void onKey(const SDL_KeyboardEvent& event);
 
-    std::optional<int> mouseTouch_;      // the touch the held mouse button makes
-    std::map<SDL_FingerID, int> fingers_;  // the touch each finger on the screen makes
-    int nextTouchId_ = 1;
+    common::TouchIds touches_;  // the mouse and each finger on the screen
     engine::AppLifecycle lifecycle_;
 };
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "engine/log.h"
-#include "engine/resources.h"
+#include "hosts/desktop/asset_stream.h"
 
 namespace desktop {
 namespace {
@@ -62,7 +62,7 @@ MixerAudio::~MixerAudio() {
 
 Mix_Music* MixerAudio::music(const std::string& file) {
     if (auto found = music_.find(file); found != music_.end()) return found->second;
-    Mix_Music* loaded = Mix_LoadMUS(engine::resourcePath(file).c_str());
+    Mix_Music* loaded = Mix_LoadMUS_RW(openAssetStream(file), 1);
     if (!loaded) warn("cannot load music", file);
     music_.emplace(file, loaded);
     return loaded;
@@ -71,7 +71,7 @@ Mix_Music* MixerAudio::music(const std::string& file) {
 Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     if (!open_) return nullptr;
     if (auto found = chunks_.find(file); found != chunks_.end()) return found->second;
-    Mix_Chunk* loaded = Mix_LoadWAV(engine::resourcePath(file).c_str());
+    Mix_Chunk* loaded = Mix_LoadWAV_RW(openAssetStream(file), 1);
     if (!loaded) warn("cannot decode effect", file);
     chunks_.emplace(file, loaded);
     return loaded;

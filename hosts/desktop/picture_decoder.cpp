@@ -4,15 +4,16 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <filesystem>
+
+#include "hosts/desktop/asset_stream.h"
 
 namespace desktop {
 namespace {
 
 // Decoded in the pixel format SDL's renderers take as is, so that making the texture
 // on the main thread is a plain copy.
-SDL_Surface* decode(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+SDL_Surface* decode(const engine::AssetReader& assets, const std::string& file) {
+    SDL_Surface* loaded = IMG_Load_RW(openAssetStream(assets, file), 1);
     if (!loaded || loaded->format->format == SDL_PIXELFORMAT_ARGB8888) return loaded;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
@@ -21,14 +22,8 @@ SDL_Surface* decode(const std::string& path) {
 
 }  // namespace
 
-PictureDecoder::PictureDecoder(const std::string& folder, int workers) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() == ".png") {
-            pictures_.push_back({entry.path().filename().string(), entry.path().string()});
-        }
-    }
-    std::sort(pictures_.begin(), pictures_.end(), [](const Picture& a, const Picture& b) { return a.file < b.file; });
+PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers) : assets_(assets) {
+    for (std::string& file : assets.list(".png")) pictures_.push_back({std::move(file)});
     for (size_t i = 0; i < pictures_.size(); ++i) index_.emplace(pictures_[i].file, i);
     // The PNG decoder is set up here, once, before any worker uses it.
     IMG_Init(IMG_INIT_PNG);
@@ -81,7 +76,7 @@ void PictureDecoder::work() {
 void PictureDecoder::decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock) {
     picture.state = State::Decoding;
     lock.unlock();
-    SDL_Surface* surface = decode(picture.path);
+    SDL_Surface* surface = decode(assets_, picture.file);
     lock.lock();
     picture.surface = surface;
     picture.state = State::Decoded;

@@ -1,4 +1,4 @@
-// Decodes a folder's PNG pictures into SDL surfaces on worker threads, so that the
+// Decodes the game's PNG pictures into SDL surfaces on worker threads, so that the
 // first frame need not wait for pictures it does not show. Only decoding runs on the
 // workers; whoever takes a surface makes a texture of it on the renderer's thread.
 // A picture asked for before a worker reached it is decoded at once by the asker; one
@@ -15,14 +15,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources.h"
+
 struct SDL_Surface;
 
 namespace desktop {
 
 class PictureDecoder {
 public:
-    // Starts decoding every .png file of the folder, in name order, on `workers` threads.
-    PictureDecoder(const std::string& folder, int workers);
+    // Starts decoding every .png file of the assets, in name order, on `workers`
+    // threads (the reader, read from them, outlives the decoder).
+    PictureDecoder(const engine::AssetReader& assets, int workers);
     ~PictureDecoder();  // stops the workers; frees the surfaces never taken
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -31,11 +34,11 @@ public:
     static int workersForThisMachine();
 
     bool holds(const std::string& file) const { return index_.count(file) != 0; }
-    // The folder's pictures, in the order the workers decode them.
+    // The pictures, in the order the workers decode them.
     std::vector<std::string> files() const;
-    // Puts these files of the folder first in the workers' queue (those still queued).
+    // Puts these files first in the workers' queue (those still queued).
     void decodeFirst(const std::vector<std::string>& files);
-    // The decoded picture of a file of the folder (null when unreadable, or already
+    // The decoded picture of a file (null when unreadable, or already
     // taken); the caller owns it.
     SDL_Surface* take(const std::string& file);
     // A decoded picture that nobody has taken yet, without waiting; nullopt when none is
@@ -47,7 +50,7 @@ public:
 private:
     enum class State { Queued, Decoding, Decoded, Taken };
     struct Picture {
-        std::string file, path;
+        std::string file;
         State state = State::Queued;
         SDL_Surface* surface = nullptr;
     };
@@ -56,6 +59,7 @@ private:
     void decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock);
     SDL_Surface* takeDecoded(Picture& picture);  // with the mutex held
 
+    const engine::AssetReader& assets_;
     std::vector<Picture> pictures_;
     std::unordered_map<std::string, size_t> index_;  // file name -> pictures_ index
     mutable std::mutex mutex_;

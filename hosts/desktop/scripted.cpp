@@ -9,7 +9,6 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/resources.h"
 #include "hosts/desktop/desktop.h"
 #include "hosts/desktop/frame_renderer.h"
 #include "hosts/desktop/mixer_audio.h"
@@ -91,7 +90,7 @@ int shot(const std::string& scriptFile, const std::string& pngFile, const std::s
     };
     headless::HeadlessHost host(std::move(options));
     FrameRenderer renderer(canvas->renderer());
-    renderer.preload(engine::resourceRoot());
+    renderer.preload();
     if (!host.start()) {
         std::fprintf(stderr, "noughts: the game did not start\n");
         return 1;
@@ -133,7 +132,7 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
     options.onTrace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     headless::HeadlessHost host(std::move(options));
     running = &host;
-    renderer.preload(engine::resourceRoot());
+    renderer.preload();
     if (!host.start()) {
         std::fprintf(stderr, "noughts: the game did not start\n");
         return 1;

@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "engine/log.h"
+#include "hosts/common/log_line.h"
 
 namespace desktop {
 
 inline void logToStandardError(engine::LogPriority priority, std::string_view tag, std::string_view message) {
-    std::fprintf(stderr, "%c/%.*s: %.*s\n", engine::priorityLetter(priority), static_cast<int>(tag.size()), tag.data(),
-                 static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "%s\n", common::logLine(priority, tag, message).c_str());
 }
 
 }  // namespace desktop

@@ -4,7 +4,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/log.h"
-#include "engine/resources.h"
+#include "hosts/desktop/asset_stream.h"
 
 namespace desktop {
 namespace {
@@ -25,7 +25,7 @@ TextCache::~TextCache() {
 TTF_Font* TextCache::font(const std::string& fontFile, int pixelSize) {
     auto key = std::make_pair(fontFile, pixelSize);
     if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-    TTF_Font* opened = TTF_OpenFont(engine::resourcePath(fontFile).c_str(), pixelSize);
+    TTF_Font* opened = TTF_OpenFontRW(openAssetStream(fontFile), 1, pixelSize);
     if (!opened) engine::logPrint(engine::LogPriority::Warn, "desktop", "cannot open font %s", fontFile.c_str());
     fonts_.emplace(key, opened);
     return opened;

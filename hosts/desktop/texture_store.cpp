@@ -4,7 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/log.h"
-#include "engine/resources.h"
+#include "hosts/desktop/asset_stream.h"
 #include "engine/texture.h"
 #include "hosts/desktop/sdl_session.h"
 
@@ -41,10 +41,10 @@ TextureStore::~TextureStore() {
     }
 }
 
-std::shared_ptr<TextureStore::Slot> TextureStore::slotFor(const std::string& file, const std::string& path) {
+std::shared_ptr<TextureStore::Slot> TextureStore::slotFor(const std::string& file) {
     if (auto found = byFile_.find(file); found != byFile_.end()) return found->second;
     bool decoding = decoder_ && decoder_->holds(file);
-    return upload(file, decoding ? decoder_->take(file) : IMG_Load(path.c_str()));
+    return upload(file, decoding ? decoder_->take(file) : IMG_Load_RW(openAssetStream(file), 1));
 }
 
 // Makes the texture of a decoded picture (which it frees) and remembers it under its
@@ -80,11 +80,11 @@ bool TextureStore::uploadDecoded(double seconds, std::vector<SDL_Texture*>& uplo
     return false;
 }
 
-int TextureStore::preload(const std::string& folder) {
-    decodeFrom(std::make_unique<PictureDecoder>(folder, PictureDecoder::workersForThisMachine()));
+int TextureStore::preload() {
+    decodeFrom(std::make_unique<PictureDecoder>(engine::assets(), PictureDecoder::workersForThisMachine()));
     int decoded = 0;
     for (const std::string& file : decoder_->files()) {
-        if (slotFor(file, "")->texture) ++decoded;
+        if (slotFor(file)->texture) ++decoded;
     }
     decoder_.reset();
     return decoded;
@@ -104,7 +104,7 @@ void TextureStore::decodeFrom(std::unique_ptr<PictureDecoder> decoder) { decoder
 TextureStore::Slot& TextureStore::slotOf(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());
     if (remembered && remembered->owner == this) return *remembered;
-    auto slot = slotFor(texture.file, engine::resourcePath(texture.file));
+    auto slot = slotFor(texture.file);
     texture.hostData = slot;
     return *slot;
 }

@@ -1,5 +1,5 @@
 // The decoded pictures of one SDL renderer: every PNG is decoded once and shared by
-// every sprite and particle that shows it. preload() decodes a whole folder up front
+// every sprite and particle that shows it. preload() decodes every picture up front
 // so that no picture is decoded in the middle of an animation; decodeFrom() hands the
 // decoding to worker threads instead, and the pictures are uploaded as they are asked
 // for or, a few at a time, by uploadDecoded().
@@ -29,8 +29,8 @@ public:
     TextureStore(const TextureStore&) = delete;
     TextureStore& operator=(const TextureStore&) = delete;
 
-    // Decodes every .png file in the folder; returns how many were decoded.
-    int preload(const std::string& folder);
+    // Decodes every .png file of the game's assets; returns how many were decoded.
+    int preload();
     // Takes the folder's pictures from a decoder already at work (one of the resource folder).
     void decodeFrom(std::unique_ptr<PictureDecoder> decoder);
     // Uploads pictures the decoder has ready until `seconds` have passed, adding each
@@ -60,7 +60,7 @@ public:
 
 private:
     Slot& slotOf(const engine::Texture& texture);
-    std::shared_ptr<Slot> slotFor(const std::string& file, const std::string& path);
+    std::shared_ptr<Slot> slotFor(const std::string& file);
     std::shared_ptr<Slot> upload(const std::string& file, SDL_Surface* surface);
 
     SDL_Renderer* renderer_;

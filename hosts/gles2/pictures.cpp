@@ -1,7 +1,5 @@
 #include "hosts/gles2/pictures.h"
 
-#include <filesystem>
-
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/texture.h"
@@ -53,12 +51,10 @@ std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
     return slot;
 }
 
-int Pictures::preload(const std::string& folder) {
-    std::error_code error;
+int Pictures::preload() {
     int decoded = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() != ".png") continue;
-        if (slotFor(entry.path().filename().string())->texture) ++decoded;
+    for (const std::string& file : engine::listResources(".png")) {
+        if (slotFor(file)->texture) ++decoded;
     }
     return decoded;
 }

@@ -22,8 +22,8 @@ public:
     Pictures(const Pictures&) = delete;
     Pictures& operator=(const Pictures&) = delete;
 
-    // Decodes every .png file in the folder; returns how many were decoded.
-    int preload(const std::string& folder);
+    // Decodes every .png file of the game's assets; returns how many were decoded.
+    int preload();
     // Every texture is gone with a lost context: forgets them (engine textures then
     // ask again) without deleting anything.
     void forgetContext();

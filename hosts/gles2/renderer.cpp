@@ -120,8 +120,8 @@ void Renderer::forgetContext() {
     indices_.clear();
 }
 
-int Renderer::preload(const std::string& folder) {
-    int decoded = pictures_.preload(folder);
+int Renderer::preload() {
+    int decoded = pictures_.preload();
     warmUp();
     return decoded;
 }

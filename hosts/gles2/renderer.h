@@ -54,10 +54,10 @@ public:
 
     // Compiles the program and makes the buffers; false (with a log line) on failure.
     bool init();
-    // Decodes every PNG of the folder and draws each once out of sight, so that no
+    // Decodes every PNG of the game's assets and draws each once out of sight, so that no
     // driver prepares a texture or a blend in the middle of an animation. Returns how
     // many were decoded.
-    int preload(const std::string& folder);
+    int preload();
     // The GL context was lost and every GL object with it: they are forgotten, not
     // deleted; init() and preload() on the restored context make them again.
     void forgetContext();

@@ -10,18 +10,17 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/particle_system.h"
-#include "engine/random.h"
-#include "engine/resources.h"
+#include "engine/platform.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
-#include "engine/texture.h"
 #include "engine/jni_helper.h"
+#include "engine/texture.h"
+#include "hosts/posix/asset_folder.h"
 #include "hosts/posix/file_store.h"
+#include "hosts/posix/resource_root.h"
 
 namespace headless {
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
 
 std::string format(const char* fmt, auto... args) {
     char small[256];
@@ -90,23 +89,28 @@ private:
 HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     auto& director = engine::Director::instance();
     director.reset();
-    if (!options_.resourceRoot.empty()) engine::setResourceRoot(options_.resourceRoot);
-    engine::GLView::setDefaultFrameSize(options_.screen);
     engine::setExactLogNumbers(options_.exactNumbers);
-    engine::setLogSink([this](engine::LogPriority p, std::string_view tag, std::string_view message) {
+    engine::Platform platform;
+    platform.log = [this](engine::LogPriority p, std::string_view tag, std::string_view message) {
         record(format("log %c %.*s %.*s", engine::priorityLetter(p), static_cast<int>(tag.size()), tag.data(),
                       static_cast<int>(message.size()), message.data()));
         if (options_.onLog) options_.onLog(p, tag, message);
-    });
-    engine::setRandomSource([this]() -> std::uint32_t {
+    };
+    platform.random = [this]() -> std::uint32_t {
         if (randomQueue_.empty()) return static_cast<std::uint32_t>(fallbackRandom_());
         std::uint32_t value = randomQueue_.front();
         randomQueue_.pop_front();
         return value;
-    });
-    engine::setAudioPlayer(std::make_unique<TracingAudio>(*this, options_.audioOut));
-    auto medium = options_.storeFile.empty() ? nullptr : posix::openFileStore(options_.storeFile);
-    engine::setStore(std::make_unique<TracingStore>(*this, std::move(medium)));
+    };
+    std::string root = options_.resourceRoot.empty() ? posix::resourceFolder() : options_.resourceRoot;
+    platform.assets = posix::openAssetFolder(std::move(root));
+    platform.openStore = [this] {
+        auto medium = options_.storeFile.empty() ? nullptr : posix::openFileStore(options_.storeFile);
+        return std::make_unique<TracingStore>(*this, std::move(medium));
+    };
+    platform.openAudio = [this] { return std::make_unique<TracingAudio>(*this, options_.audioOut); };
+    platform.screen = options_.screen;
+    engine::installPlatform(std::move(platform));
     director.setSceneObserver([this](const engine::Scene& scene, float fade) {
         record("scene " + scene.contentName() + (fade < 0 ? "" : " fade " + number(fade, 3)));
     });
@@ -116,12 +120,8 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
 }
 
 HeadlessHost::~HeadlessHost() {
-    engine::Director::instance().reset();
     engine::jni::setLookupObserver(nullptr);
-    engine::setStore(nullptr);
-    engine::setAudioPlayer(nullptr);
-    engine::setRandomSource(nullptr);
-    engine::setLogSink(nullptr);
+    engine::uninstallPlatform();
     engine::setExactLogNumbers(false);
 }
 
@@ -141,17 +141,19 @@ std::string HeadlessHost::number(double value, int decimals) const {
     return options_.exactNumbers ? format("%a", value) : format("%.*f", decimals, value);
 }
 
+// One step of the director's frame interval.
 void HeadlessHost::frame() {
-    virtualTime_ += kFrame;
     auto& director = engine::Director::instance();
+    const double step = director.animationInterval();
+    virtualTime_ += step;
     // In the background (or with the frame loop stopped) virtual time passes, but no frame runs.
     if (inBackground() || !director.isAnimating()) return;
-    director.mainLoop(static_cast<float>(kFrame));
+    director.mainLoop(static_cast<float>(step));
     if (options_.afterFrame) options_.afterFrame();
 }
 
 void HeadlessHost::advance(double seconds) {
-    auto frames = std::llround(seconds / kFrame);
+    auto frames = std::llround(seconds / engine::Director::instance().animationInterval());
     for (long long i = 0; i < frames; ++i) frame();
 }
 

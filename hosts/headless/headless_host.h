@@ -6,7 +6,7 @@
 //   headless::HeadlessHost host({.screen = {1080, 1920}});
 //   host.queueRandom({3, 7});
 //   host.start();                    // start entry and start step at time 0
-//   host.advance(1.0);               // sixty frames of 1/60 s
+//   host.advance(1.0);               // sixty frames of the 1/60 s interval
 //   host.tapDesign({384, 512});      // a tap on the board's middle cell
 //   host.advance(0.5);
 //   EXPECT_TRUE(host.traced("effect Click_3.mp3"));
@@ -65,7 +65,8 @@ public:
     // Runs the start entry and the application's start step at virtual time 0.
     bool start();
 
-    // Advances virtual time by whole frames of 1/60 s (none while in the background).
+    // Advances virtual time by whole frames of the director's frame interval (none run
+    // while in the background).
     void advance(double seconds);
     void frame();
 

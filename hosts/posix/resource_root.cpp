@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -26,6 +27,17 @@ bool holdsResources(const fs::path& folder) {
 }
 
 }  // namespace
+
+namespace {
+std::string& chosenFolder() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+void setResourceFolder(std::string folder) { chosenFolder() = std::move(folder); }
+
+const std::string& resourceFolder() { return chosenFolder(); }
 
 std::string programFolder() {
 #ifdef __EMSCRIPTEN__

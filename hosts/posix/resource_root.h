@@ -22,6 +22,11 @@ struct ResourceSearch {
 // Looks for the resource folder; `named` (when not empty) is the only one tried.
 ResourceSearch findResourceRoot(const std::string& named, const std::string& programDir = programFolder());
 
+// The folder the program chose at start, which the hosts read their assets from
+// (the program's main sets it; test programs set the source tree's).
+void setResourceFolder(std::string folder);
+const std::string& resourceFolder();
+
 // "no resource folder found (tried A, B); name one with --resources DIR"
 std::string describeMissing(const ResourceSearch& search);
 

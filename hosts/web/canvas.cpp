@@ -57,12 +57,12 @@ engine::Size canvasBoxFor(engine::Size viewport) {
     return {std::max(width, 1.0f), std::max(height, 1.0f)};
 }
 
-bool Canvas::createContext() {
+bool Canvas::createContext(const engine::GLContextAttrs& asked) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;  // opaque: blending never lets the page show through
-    attributes.depth = EM_FALSE;
-    attributes.stencil = EM_FALSE;
+    attributes.depth = asked.depth > 0 ? EM_TRUE : EM_FALSE;
+    attributes.stencil = asked.stencil > 0 ? EM_TRUE : EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "engine/director.h"
 #include "engine/geometry.h"
 
 namespace web {
@@ -20,8 +21,11 @@ engine::Size canvasBoxFor(engine::Size viewport);
 
 class Canvas {
 public:
-    // An opaque WebGL 1 context made current; false when the browser has no WebGL.
-    bool createContext();
+    // An opaque WebGL 1 context made current, with a depth and a stencil buffer when the
+    // attributes ask for any bits of them (WebGL chooses how many); false when the
+    // browser has no WebGL. It is opaque whatever alpha bits they ask for: with alpha,
+    // blending would let the page show through.
+    bool createContext(const engine::GLContextAttrs& asked);
     // Fits the canvas to the viewport and the pixel ratio now.
     void fit();
     // Calls changed() after every later fit that changed the buffer's size.

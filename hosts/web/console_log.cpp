@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include <string>
+#include "hosts/common/log_line.h"
 
 namespace web {
 namespace {
@@ -12,14 +12,7 @@ EM_JS(void, console_line, (const char* line), { console.log(UTF8ToString(line));
 }  // namespace
 
 void logToConsole(engine::LogPriority priority, std::string_view tag, std::string_view message) {
-    std::string line;
-    line.reserve(tag.size() + message.size() + 3);
-    line += engine::priorityLetter(priority);
-    line += '/';
-    line += tag;
-    line += ": ";
-    line += message;
-    console_line(line.c_str());
+    console_line(common::logLine(priority, tag, message).c_str());
 }
 
 }  // namespace web

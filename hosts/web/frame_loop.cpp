@@ -2,8 +2,8 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -11,8 +11,8 @@
 namespace web {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-constexpr long long kMostFramesAtOnce = 4;
+// Waits shorter than this are the next animation frame's to end.
+constexpr double kShortestRest = 2.0 / 60;
 
 FrameLoop* running = nullptr;
 
@@ -29,64 +29,55 @@ EM_JS(void, frame_drawn, (), {
 
 }  // namespace
 
+FrameLoop::FrameLoop(Draw draw)
+    : draw_(std::move(draw)),
+      pacer_({seconds, [this](double s) { wait(s); }}, [this](const engine::DrawList& list) { drawFrame(list); }) {}
+
 void FrameLoop::start() {
     running = this;
-    restartClock();
-    present();
+    pacer_.restartClock();
+    pacer_.drawNow();
     emscripten_set_main_loop(tickRunning, 0, EM_FALSE);
 }
 
-void FrameLoop::restartClock() { start_ = seconds() - static_cast<double>(framesRun_) * kFrame; }
-
 void FrameLoop::tick() {
-    if (!engine::Director::instance().isAnimating()) {
-        restartClock();
-        return;
-    }
-    long long due = static_cast<long long>((seconds() - start_) / kFrame);
-    if (due <= framesRun_) return;
-    framesRun_ = std::max(framesRun_, due - kMostFramesAtOnce);
-    while (framesRun_ < due) runFrame();
-    present();
-    restIfStill();
+    if (!paused_ && !resting_) pacer_.turn();
 }
 
-// A scene with nothing moving and no timer pending stays as it is until an event.
-void FrameLoop::restIfStill() {
-    auto& director = engine::Director::instance();
-    if (!director.isIdle() || !std::isinf(director.nextTimerDue())) return;
+// The browser cannot block: a rest stops the animation frames, and a timeout (none
+// for a rest until an event) starts them again.
+void FrameLoop::wait(double seconds) {
+    if (seconds < kShortestRest) return;
     resting_ = true;
     emscripten_pause_main_loop();
+    ++restGeneration_;
+    if (std::isinf(seconds)) return;
+    emscripten_async_call(endRest, reinterpret_cast<void*>(static_cast<std::uintptr_t>(restGeneration_)),
+                          static_cast<int>(std::ceil(seconds * 1000)));
+}
+
+void FrameLoop::endRest(void* generation) {
+    if (!running || reinterpret_cast<std::uintptr_t>(generation) != running->restGeneration_) return;
+    running->wake();
 }
 
 void FrameLoop::wake() {
+    pacer_.wake();
     if (!resting_) return;
     resting_ = false;
-    if (paused_) return;
-    restartClock();
-    emscripten_resume_main_loop();
+    if (!paused_) emscripten_resume_main_loop();
 }
 
-void FrameLoop::runFrame() {
-    engine::Director::instance().mainLoop(static_cast<float>(kFrame));
-    ++framesRun_;
-}
+void FrameLoop::restartClock() { pacer_.restartClock(); }
 
-// Draws the frame when the picture is not the one shown.
-void FrameLoop::present() {
-    engine::Director::instance().collectFrame(frame_);
-    if (drawnOnce_ && frame_.items() == shown_.items()) return;
-    draw_(frame_);
-    std::swap(shown_, frame_);
-    if (!drawnOnce_) engine::logPrint(engine::LogPriority::Info, "web", "first frame drawn");
-    drawnOnce_ = true;
+void FrameLoop::drawFrame(const engine::DrawList& list) {
+    draw_(list);
+    if (pacer_.framesDrawn() == 0) engine::logPrint(engine::LogPriority::Info, "web", "first frame drawn");
     frame_drawn();
 }
 
 void FrameLoop::redraw() {
-    if (!drawnOnce_) return;
-    draw_(shown_);
-    frame_drawn();
+    if (pacer_.framesDrawn() > 0) pacer_.drawNow();
 }
 
 void FrameLoop::pause() {
@@ -94,19 +85,12 @@ void FrameLoop::pause() {
     emscripten_pause_main_loop();
 }
 
-// In the background no frame runs, as in real time.
-void FrameLoop::step(int frames) {
-    if (!engine::Director::instance().isAnimating()) return;
-    for (int i = 0; i < frames; ++i) {
-        runFrame();
-        present();
-    }
-}
+void FrameLoop::step(int frames) { pacer_.stepNow(frames); }
 
 void FrameLoop::resume() {
     paused_ = false;
     resting_ = false;
-    restartClock();
+    pacer_.restartClock();
     emscripten_resume_main_loop();
 }
 

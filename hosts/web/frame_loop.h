@@ -1,26 +1,27 @@
-// The frame loop on requestAnimationFrame: the engine's frames of 1/60 s run as real
-// time makes them due (at most a few at once after a stall: later ones are dropped,
-// not raced through); a frame is drawn only when the picture changed. While the
-// application is in the background no frame runs and none is owed afterwards.
-// When nothing moves and no timer is pending, the loop rests (no animation frames
-// at all) until wake(): only input can start anything then.
+// The frame loop on requestAnimationFrame, paced by the shared frame pacer
+// (hosts/common/frame_pacer.h): the engine's fixed steps run as real time makes them
+// due, a frame is drawn only when the picture changed, and when nothing on screen
+// moves the loop rests with no animation frames at all, until the step of the next
+// timer (a timeout ends the rest) or, with no timer pending, until wake(). While the
+// application is in the background no step runs and none is owed afterwards.
 //
-// For tests the loop can stand still (pause), run exactly n frames at once (step),
+// For tests the loop can stand still (pause), run exactly n steps at once (step),
 // drawing each that changes, and go on in real time (resume).
 #pragma once
 
 #include <functional>
 
 #include "engine/draw_list.h"
+#include "hosts/common/frame_pacer.h"
 
 namespace web {
 
 class FrameLoop {
 public:
     using Draw = std::function<void(const engine::DrawList&)>;
-    explicit FrameLoop(Draw draw) : draw_(std::move(draw)) {}
+    explicit FrameLoop(Draw draw);
 
-    // Starts calling tick() on every animation frame.
+    // Draws the first frame and starts calling tick() on every animation frame.
     void start();
     void tick();
 
@@ -28,28 +29,25 @@ public:
     void step(int frames);
     void resume();
 
-    // Draws the last frame again at once (the canvas was cleared by a resize).
+    // Draws the current frame again at once (the canvas was cleared by a resize).
     void redraw();
     // Real time counts from now: a page that was hidden (and got no animation frames)
-    // owes no frames for that time.
+    // owes no steps for that time.
     void restartClock();
     // Ends a rest: something may change (an input event, the page shown again).
     void wake();
     bool resting() const { return resting_; }
-    long long framesRun() const { return framesRun_; }
 
 private:
-    void runFrame();
-    void present();
-    void restIfStill();
+    void wait(double seconds);
+    void drawFrame(const engine::DrawList& list);
+    static void endRest(void* generation);
 
     Draw draw_;
-    engine::DrawList frame_, shown_;
-    double start_ = 0;
-    long long framesRun_ = 0;
-    bool drawnOnce_ = false;
+    common::FramePacer pacer_;
+    unsigned restGeneration_ = 0;  // tells a rest's timeout from a later rest's
     bool paused_ = false;   // by the test entry point
-    bool resting_ = false;  // nothing can change until an event
+    bool resting_ = false;  // no animation frames until the rest ends
 };
 
 }  // namespace web

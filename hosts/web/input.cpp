@@ -3,15 +3,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cstring>
-
 #include "engine/director.h"
 #include "hosts/web/canvas.h"
 
 namespace web {
 namespace {
-
-using engine::TouchPhase;
 
 constexpr int kBegan = 0, kMoved = 1, kEnded = 2;
 
@@ -51,12 +47,8 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* input) {
     return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
 }
 
-bool isBackKey(const EmscriptenKeyboardEvent& event) {
-    return std::strcmp(event.key, "Escape") == 0 || std::strcmp(event.key, "Backspace") == 0;
-}
-
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* input) {
-    if (!isBackKey(*event)) return EM_FALSE;
+    if (!common::isBackKey(event->key)) return EM_FALSE;
     if (!event->repeat) static_cast<Input*>(input)->backKey(type == EMSCRIPTEN_EVENT_KEYUP);
     return EM_TRUE;
 }
@@ -88,33 +80,29 @@ engine::Vec2 Input::viewPoint(double clientX, double clientY) const {
 }
 
 void Input::mouse(bool down, bool up, double clientX, double clientY) {
-    auto& director = engine::Director::instance();
-    if (!down && !mouseTouch_) return;  // a mouse moving with no button held
+    constexpr auto kMouse = common::TouchIds::kMouse;
+    if (!down && !touches_.isDown(kMouse)) return;  // a mouse moving with no button held
     callbacks_.event();
+    engine::Vec2 view = viewPoint(clientX, clientY);
     if (down) {
-        mouseTouch_ = nextTouchId_++;
-        director.dispatchTouch(TouchPhase::Began, *mouseTouch_, viewPoint(clientX, clientY));
+        touches_.down(kMouse, view);
+    } else if (up) {
+        touches_.up(kMouse, view);
     } else {
-        director.dispatchTouch(up ? TouchPhase::Ended : TouchPhase::Moved, *mouseTouch_, viewPoint(clientX, clientY));
-        if (up) mouseTouch_.reset();
+        touches_.move(kMouse, view);
     }
 }
 
 void Input::touch(int phase, long identifier, double clientX, double clientY) {
-    auto& director = engine::Director::instance();
     callbacks_.event();
     engine::Vec2 view = viewPoint(clientX, clientY);
     if (phase == kBegan) {
-        int id = nextTouchId_++;
-        fingers_[identifier] = id;
-        director.dispatchTouch(TouchPhase::Began, id, view);
-        return;
+        touches_.down(identifier, view);
+    } else if (phase == kMoved) {
+        touches_.move(identifier, view);
+    } else {
+        touches_.up(identifier, view);
     }
-    auto found = fingers_.find(identifier);
-    if (found == fingers_.end()) return;
-    int id = found->second;
-    if (phase == kEnded) fingers_.erase(found);
-    director.dispatchTouch(phase == kEnded ? TouchPhase::Ended : TouchPhase::Moved, id, view);
 }
 
 void Input::backKey(bool released) {

@@ -8,11 +8,10 @@
 #pragma once
 
 #include <functional>
-#include <map>
-#include <optional>
 
 #include "engine/application.h"
 #include "engine/geometry.h"
+#include "hosts/common/touch_ids.h"
 
 namespace web {
 
@@ -41,9 +40,7 @@ private:
 
     const Canvas& canvas_;
     Callbacks callbacks_;
-    std::optional<int> mouseTouch_;  // the touch the held mouse button makes
-    std::map<long, int> fingers_;    // the touch each finger on the canvas makes
-    int nextTouchId_ = 1;
+    common::TouchIds touches_;  // the mouse and each finger on the canvas
     engine::AppLifecycle lifecycle_;
 };
 

@@ -1,23 +1,23 @@
 // The browser host: the game in a web page, on WebAssembly, WebGL 1, Web Audio and
 // localStorage. See hosts/web/README.md for what it supports and what it lacks.
 //
-// Start: main() makes the WebGL context and the renderer, starts decoding every
-// sound and loading every font, and decodes every picture; when those are done the
-// page calls web_start(), which installs the platform and starts the game and its
-// frame loop. The test entry points (web_pause, web_step, web_resume) are reached
-// through window.noughts.
+// Start: main() installs the platform (the console log, the packed resources, the
+// store in localStorage, Web Audio), makes the WebGL context and the renderer, starts
+// decoding every sound and loading every font, and decodes every picture; when those
+// are done the page calls web_start(), which starts the game and its frame loop. The
+// test entry points (web_pause, web_step, web_resume) are reached through
+// window.noughts.
 #include <emscripten.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/random.h"
+#include "engine/platform.h"
 #include "engine/resources.h"
-#include "engine/store.h"
 #include "hosts/gles2/renderer.h"
+#include "hosts/posix/asset_folder.h"
 #include "hosts/posix/system_random.h"
 #include "hosts/web/canvas.h"
 #include "hosts/web/canvas_text.h"
@@ -70,7 +70,7 @@ struct Host {
     // A restored context is empty: the program, the buffers and the pictures are made again.
     void restoreContext() {
         if (!renderer.init()) return;  // still nothing to draw with
-        renderer.preload(kResources);
+        renderer.preload();
         contextLost = false;
         loop.redraw();
         loop.wake();
@@ -87,34 +87,48 @@ Host* host = nullptr;
 // Every file of a kind in the resources, by file name, with its bytes.
 template <typename Use>
 void forEachResource(const char* extension, Use use) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(kResources, error)) {
-        if (entry.path().extension() != extension) continue;
-        std::string name = entry.path().filename().string(), bytes;
+    for (const std::string& name : engine::listResources(extension)) {
+        std::string bytes;
         if (engine::readResource(name, bytes)) use(name, bytes);
     }
 }
 
+// The audio player is made here and kept, to decode the sounds once it is installed.
+engine::Platform platform(WebAudio*& audio, engine::Size screen) {
+    engine::Platform platform;
+    platform.log = logToConsole;
+    platform.random = posix::systemRandom;
+    platform.assets = posix::openAssetFolder(kResources);
+    platform.openStore = [] { return std::make_unique<engine::KeyValueStore>(openLocalStorage()); };
+    platform.openAudio = [&audio] {
+        auto player = std::make_unique<WebAudio>(kAnalyser);
+        audio = player.get();
+        // Identical effects asked for in one piece of work play once: stacked copies would clip.
+        return std::make_unique<engine::OncePerFrameEffects>(std::move(player));
+    };
+    platform.screen = screen;
+    return platform;
+}
+
 bool prepare() {
-    engine::setLogSink(logToConsole);
-    engine::setResourceRoot(kResources);
     host = new Host;  // lives as long as the page
-    if (!host->canvas.createContext()) {
+    host->canvas.fit();
+    WebAudio* audio = nullptr;
+    engine::installPlatform(platform(audio, host->canvas.pixels()));
+    engine::prepareApplication();
+    if (!host->canvas.createContext(engine::GLView::glContextAttrs())) {
         show_error("This browser cannot show the game: WebGL is not available. "
                    "Try another browser, or turn on hardware acceleration.");
         return false;
     }
-    host->canvas.fit();
     if (!host->renderer.init()) {
         show_error("This browser's WebGL cannot draw the game.");
         return false;
     }
     // Sounds and fonts are decoded by the browser in the background, the pictures meanwhile here.
-    auto audio = std::make_unique<WebAudio>(kAnalyser);
     forEachResource(".mp3", [&](const std::string& name, const std::string& bytes) { audio->decode(name, bytes); });
     forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
-    engine::setAudioPlayer(std::make_unique<engine::OncePerFrameEffects>(std::move(audio)));
-    host->renderer.preload(kResources);
+    host->renderer.preload();
     return true;
 }
 
@@ -130,9 +144,6 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_start() {
     using namespace web;
-    engine::setRandomSource(posix::systemRandom);
-    engine::setStore(std::make_unique<engine::KeyValueStore>(openLocalStorage()));
-    engine::GLView::setDefaultFrameSize(host->canvas.pixels());
     if (!engine::startApplication()) {
         show_error("The game did not start.");
         return;

@@ -17,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "hosts/desktop/mixer_audio.h"
+#include "hosts/posix/asset_folder.h"
 #include "test_paths.h"
 
 namespace desktop_test {
@@ -35,7 +36,7 @@ std::vector<std::string> soundAssets() {
 class AudioTest : public testing::Test {
 protected:
     void SetUp() override {
-        engine::setResourceRoot(kResourceDir);
+        engine::setAssetReader(posix::openAssetFolder(kResourceDir));
         engine::setLogSink([this](engine::LogPriority, std::string_view tag, std::string_view message) {
             log.push_back(std::string(tag) + " " + std::string(message));
         });

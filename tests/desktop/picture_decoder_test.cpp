@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources.h"
 #include "engine/texture.h"
 #include "hosts/desktop/picture_decoder.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/texture_store.h"
+#include "hosts/posix/asset_folder.h"
 
 namespace desktop_test {
 namespace {
@@ -33,8 +35,12 @@ protected:
         for (int i = 0; i < kPictures; ++i) writePicture(i);
         std::ofstream(folder_ + "/broken.png") << "not a picture";
         std::ofstream(folder_ + "/notes.txt") << "not a png file";
+        engine::setAssetReader(posix::openAssetFolder(folder_));
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override {
+        engine::setAssetReader(nullptr);
+        std::filesystem::remove_all(folder_);
+    }
 
     // Picture i is 8 + i pixels wide, one colour.
     void writePicture(int i) {
@@ -52,7 +58,7 @@ protected:
 TEST_F(PictureDecoderTest, EveryPictureComesOnceWhetherAskedForOrReady) {
     for (int workers : {0, 1, 4}) {
         SCOPED_TRACE(workers);
-        PictureDecoder decoder(folder_, workers);
+        PictureDecoder decoder(engine::assets(), workers);
         EXPECT_EQ(decoder.files().size(), size_t{kPictures + 1});
         EXPECT_FALSE(decoder.holds("notes.txt"));
         std::set<std::string> seen;
@@ -91,7 +97,7 @@ TEST_F(PictureDecoderTest, EveryPictureComesOnceWhetherAskedForOrReady) {
 
 TEST_F(PictureDecoderTest, DroppedMidWorkFreesWhatItDecoded) {
     for (int round = 0; round < 5; ++round) {
-        PictureDecoder decoder(folder_, 3);
+        PictureDecoder decoder(engine::assets(), 3);
         SDL_Surface* surface = decoder.take("p15.png");
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(surface->w, widthOf("p15.png"));
@@ -104,9 +110,9 @@ TEST_F(PictureDecoderTest, TextureStoreTakesEveryPictureFromTheDecoder) {
     auto canvas = desktop::Canvas::create({32, 32});
     ASSERT_TRUE(canvas);
     desktop::TextureStore preloaded(canvas->renderer());
-    EXPECT_EQ(preloaded.preload(folder_), kPictures);
+    EXPECT_EQ(preloaded.preload(), kPictures);
     desktop::TextureStore background(canvas->renderer());
-    background.decodeFrom(std::make_unique<PictureDecoder>(folder_, 2));
+    background.decodeFrom(std::make_unique<PictureDecoder>(engine::assets(), 2));
     // One asked for by a frame comes at once, whatever the workers are doing.
     engine::Texture asked;
     asked.file = "p14.png";

@@ -17,6 +17,7 @@
 #include "engine/texture.h"
 #include "hosts/desktop/frame_renderer.h"
 #include "hosts/desktop/sdl_session.h"
+#include "hosts/posix/asset_folder.h"
 #include "picture.h"
 #include "test_paths.h"
 
@@ -58,7 +59,7 @@ protected:
         writeQuarters(folder_ + "/quarters.png");
         std::filesystem::copy_file(std::string(kResourceDir) + "/arial.ttf", folder_ + "/arial.ttf",
                                    std::filesystem::copy_options::overwrite_existing);
-        engine::setResourceRoot(folder_);
+        engine::setAssetReader(posix::openAssetFolder(folder_));
         engine::TextureCache::instance().clear();
         useView({200, 200}, {200, 200});
     }
@@ -206,7 +207,7 @@ TEST_F(RendererTest, TextIsDrawnInsideItsLabel) {
 }
 
 TEST_F(RendererTest, PicturesAreDecodedOnceAndOutliveNoRenderer) {
-    EXPECT_EQ(renderer_->preload(folder_), 1);
+    EXPECT_EQ(renderer_->preload(), 1);
     auto first = engine::Sprite::create("quarters.png");
     first->setPosition(100, 100);
     auto second = engine::Sprite::create("quarters.png");
@@ -222,7 +223,7 @@ TEST_F(RendererTest, PicturesAreDecodedOnceAndOutliveNoRenderer) {
 }
 
 TEST_F(RendererTest, ParticleSystemIsOneBatch) {
-    engine::setResourceRoot(kResourceDir);
+    engine::setAssetReader(posix::openAssetFolder(kResourceDir));
     auto particles = engine::ParticleSystem::create("Complete_Part.plist");
     particles->setPosition(100, 100);
     for (int frame = 0; frame < 30; ++frame) particles->update(1.0f / 60);

@@ -12,6 +12,7 @@
 #include "engine/draw_list.h"
 #include "engine/particle_system.h"
 #include "engine/resources.h"
+#include "hosts/posix/asset_folder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -23,10 +24,10 @@ struct ParticleFile : ::testing::Test {
     void SetUp() override {
         char pattern[] = "/tmp/noughts-particles-XXXXXX";
         folder = ::mkdtemp(pattern);
-        setResourceRoot(folder.string());
+        setAssetReader(posix::openAssetFolder(folder.string()));
     }
     void TearDown() override {
-        setResourceRoot(NOUGHTS_RESOURCE_DIR);
+        setAssetReader(posix::openAssetFolder(NOUGHTS_RESOURCE_DIR));
         fs::remove_all(folder);
     }
     // A particle file of the given entries ("<key>K</key><real>V</real>..."), under a

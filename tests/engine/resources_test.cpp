@@ -9,12 +9,13 @@
 #include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "hosts/posix/asset_folder.h"
 
 using namespace engine;
 
 namespace {
 struct Assets : ::testing::Test {
-    void SetUp() override { setResourceRoot(NOUGHTS_RESOURCE_DIR); }
+    void SetUp() override { setAssetReader(posix::openAssetFolder(NOUGHTS_RESOURCE_DIR)); }
 };
 }  // namespace
 

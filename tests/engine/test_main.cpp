@@ -1,10 +1,11 @@
-// Engine tests load real assets: point the engine at the source tree's resources.
+// Engine tests load real assets: the engine reads the source tree's resources.
 #include <gtest/gtest.h>
 
 #include "engine/resources.h"
+#include "hosts/posix/asset_folder.h"
 
 int main(int argc, char** argv) {
-    engine::setResourceRoot(NOUGHTS_RESOURCE_DIR);
+    engine::setAssetReader(posix::openAssetFolder(NOUGHTS_RESOURCE_DIR));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "tests/jni/test_jvm.h"
 
 #include "engine/jni_helper.h"
+#include "engine/platform.h"
 #include "hosts/jvm/embedded_jvm.h"
 
 #include <gtest/gtest.h>
@@ -138,14 +139,16 @@ void setInterstitialLoaded(bool loaded) {
 
 }  // namespace record
 
+// The bridge runs on a platform with only a log: no assets, store or sound.
 LogCapture::LogCapture() {
-    engine::setLogSink([this](engine::LogPriority priority, std::string_view tag,
-                              std::string_view message) {
+    engine::Platform platform;
+    platform.log = [this](engine::LogPriority priority, std::string_view tag, std::string_view message) {
         lines_.push_back({priority, std::string(tag), std::string(message)});
-    });
+    };
+    engine::installPlatform(std::move(platform));
 }
 
-LogCapture::~LogCapture() { engine::setLogSink({}); }
+LogCapture::~LogCapture() { engine::uninstallPlatform(); }
 
 std::vector<std::string> LogCapture::messages() const {
     std::vector<std::string> texts;

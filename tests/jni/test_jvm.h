@@ -39,7 +39,7 @@ struct LogLine {
     std::string message;
 };
 
-// Collects every log line while it lives.
+// Installs a platform whose log collects every line, while it lives.
 class LogCapture {
 public:
     LogCapture();

@@ -1,11 +1,11 @@
-// Test and benchmark programs read the source tree's resources: linking this sets
-// the engine's resource root before main.
-#include "engine/resources.h"
+// Test and benchmark programs read the source tree's resources: linking this chooses
+// that folder before main, as the program's main chooses its own.
+#include "hosts/posix/resource_root.h"
 
 namespace {
 
 const bool sourceResourcesSet = [] {
-    engine::setResourceRoot(NOUGHTS_SOURCE_RESOURCES);
+    posix::setResourceFolder(NOUGHTS_SOURCE_RESOURCES);
     return true;
 }();
 

@@ -1,0 +1,27 @@
+#include "engine/platform.h"
+
+#include "engine/director.h"
+
+namespace engine {
+
+void installPlatform(Platform platform) {
+    setLogSink(std::move(platform.log));
+    setRandomSource(std::move(platform.random));
+    setAssetReader(std::move(platform.assets));
+    setStore(platform.openStore ? platform.openStore() : nullptr);
+    setAudioPlayer(platform.openAudio ? platform.openAudio() : nullptr);
+    GLView::setDefaultFrameSize(platform.screen);
+}
+
+bool uninstallPlatform() {
+    Director::instance().reset();
+    bool saved = store().close();
+    setAudioPlayer(nullptr);
+    setStore(nullptr);
+    setAssetReader(nullptr);
+    setRandomSource(nullptr);
+    setLogSink(nullptr);
+    return saved;
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+// The frame pacer on a virtual clock: steps as real time makes them due, drawing only
+// what changed, resting until the next timer or an event, and nothing in the background.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "hosts/common/frame_pacer.h"
+
+namespace {
+
+using common::FramePacer;
+
+// A game whose picture changes only while something moves, with at most one timer.
+struct FakeGame final : common::PacedGame {
+    double stepSeconds = 1.0 / 60;
+    bool runs = true;
+    bool moving = false;
+    double time = 0;                   // virtual seconds stepped
+    double timerAt = INFINITY;         // virtual time the timer is due
+    int picture = 0;                   // what collect() shows
+    std::vector<float> steps;
+
+    double interval() const override { return stepSeconds; }
+    bool running() const override { return runs; }
+    bool idle() const override { return !moving; }
+    double untilNextTimer() const override { return timerAt - time; }
+    void step(float seconds) override {
+        steps.push_back(seconds);
+        time += seconds;
+        if (moving) ++picture;
+        if (time + 1e-6 >= timerAt) {
+            timerAt = INFINITY;
+            ++picture;  // the timer shows something
+        }
+    }
+    void collect(engine::DrawList& list) const override {
+        list.clear();
+        engine::DrawItem item;
+        item.kind = engine::DrawItem::Kind::Fill;
+        item.size = {1, 1};
+        item.color = {static_cast<std::uint8_t>(picture), 0, 0, 255};
+        list.add(item);
+    }
+};
+
+struct Pacer : ::testing::Test {
+    double now = 100;  // the real clock, seconds
+    std::vector<double> waits;
+    int drawn = 0;
+    FakeGame* game = nullptr;
+    std::unique_ptr<FramePacer> pacer;
+
+    void SetUp() override {
+        auto owned = std::make_unique<FakeGame>();
+        game = owned.get();
+        FramePacer::Clock clock{[this] { return now; },
+                                [this](double seconds) {
+                                    waits.push_back(seconds);
+                                    if (std::isfinite(seconds)) now += seconds;
+                                }};
+        pacer = std::make_unique<FramePacer>(clock, [this](const engine::DrawList&) { ++drawn; }, std::move(owned));
+    }
+    // Turns the loop until the real clock reaches the time.
+    void runUntil(double end) {
+        for (int guard = 0; now < end && guard < 100000; ++guard) pacer->turn();
+    }
+};
+
+TEST_F(Pacer, StepsFollowRealTimeInFixedStepsAndDropWhatAStallOwes) {
+    game->moving = true;
+    pacer->turn();
+    EXPECT_EQ(pacer->stepsRun(), 1);  // the first is due at once
+    runUntil(101);
+    EXPECT_NEAR(static_cast<double>(pacer->stepsRun()), 61, 1);
+    for (float step : game->steps) EXPECT_EQ(step, 1.0f / 60);
+    long long before = pacer->stepsRun();
+    now += 2;  // a stall of two seconds
+    pacer->turn();
+    EXPECT_NEAR(static_cast<double>(pacer->stepsRun() - before), 120, 1);  // counted as run...
+    EXPECT_EQ(game->steps.size() - static_cast<size_t>(before), FramePacer::kMostStepsAtOnce);  // ...but only four ran
+
+    game->stepSeconds = 1.0 / 30;  // the application's interval is read every turn
+    size_t ran = game->steps.size();
+    runUntil(now + 1);
+    EXPECT_NEAR(static_cast<double>(game->steps.size() - ran), 30, 1);
+    EXPECT_EQ(game->steps.back(), static_cast<float>(1.0 / 30));
+}
+
+TEST_F(Pacer, DrawsOnlyAChangedPictureAndRedrawsALostOneAtOnce) {
+    game->moving = true;
+    runUntil(100.5);
+    EXPECT_EQ(drawn, pacer->framesDrawn());
+    EXPECT_NEAR(drawn, 30, 1);
+    game->moving = false;
+    pacer->wake();  // an input whose effect shows nothing new
+    int before = drawn;
+    runUntil(now + 0.1);
+    EXPECT_EQ(drawn, before);
+    pacer->invalidate();
+    pacer->turn();
+    EXPECT_EQ(drawn, before + 1);
+}
+
+TEST_F(Pacer, RestsUntilAnEventWhenNothingMovesAndNoTimerIsPending) {
+    pacer->turn();
+    pacer->turn();
+    ASSERT_FALSE(waits.empty());
+    EXPECT_TRUE(std::isinf(waits.back()));
+    long long steps = pacer->stepsRun();
+    now += 30;  // the event comes half a minute later
+    pacer->wake();
+    pacer->turn();
+    EXPECT_EQ(pacer->stepsRun(), steps + 1);  // no step owed for the rest, one due at once
+    EXPECT_EQ(game->time, static_cast<double>(game->steps.size()) * static_cast<double>(1.0f / 60));
+}
+
+TEST_F(Pacer, RestsUntilTheTimersStepThenRunsTheStepsBetweenUndrawn) {
+    pacer->turn();
+    const double due = game->time + 0.5;
+    game->timerAt = due;
+    int before = drawn;
+    pacer->turn();
+    ASSERT_FALSE(waits.empty());
+    EXPECT_NEAR(waits.back(), 0.5, 1.0 / 60);  // one wait for the whole half second
+    runUntil(now + 0.1);
+    EXPECT_TRUE(std::isinf(game->timerAt));     // the timer ran...
+    EXPECT_NEAR(game->time, due, 1e-4);        // ...in the step that reached its time
+    EXPECT_EQ(drawn, before + 1);               // and only its picture was drawn
+    size_t shortWaits = 0;
+    for (double wait : waits) shortWaits += wait < 0.02;
+    EXPECT_LE(shortWaits, 2u);
+}
+
+TEST_F(Pacer, InTheBackgroundNoStepRunsAndNoneIsOwedAfterwards) {
+    pacer->turn();
+    game->moving = true;
+    game->runs = false;
+    pacer->turn();
+    EXPECT_TRUE(std::isinf(waits.back()));
+    long long steps = pacer->stepsRun();
+    now += 60;
+    game->runs = true;
+    pacer->turn();
+    EXPECT_EQ(pacer->stepsRun(), steps + 1);
+    pacer->stepNow(3);
+    EXPECT_EQ(pacer->stepsRun(), steps + 4);
+    game->runs = false;
+    pacer->stepNow(3);
+    EXPECT_EQ(pacer->stepsRun(), steps + 4);
+}
+
+}  // namespace
