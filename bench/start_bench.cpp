@@ -1,12 +1,10 @@
 // The noughts program from process start to its first presented frame, ten starts of
 // each kind, and its peak resident memory on the main menu:
-//   BM_StartToFirstFrame/software_first_run   SDL's dummy video driver (the software
-//   BM_StartToFirstFrame/software_later       renderer); the first run has no store
-//   BM_StartToFirstFrame/opengl_first_run     file yet and writes the first-run
-//   BM_StartToFirstFrame/opengl_later         defaults, a later start reads the file;
-//                                             OpenGL comes from SDL's offscreen driver
-//                                             (Mesa here);
-//   BM_PeakResidentOnMenu                     five seconds on the menu, software.
+//   BM_StartToFirstFrame/first_run   SDL's offscreen video driver (GLES2 from Mesa's
+//   BM_StartToFirstFrame/later       EGL); the first run has no store file yet and
+//                                    writes the first-run defaults, a later start
+//                                    reads the file;
+//   BM_PeakResidentOnMenu            five seconds on the menu.
 // Each start is timed until the program logs "first frame presented" on standard
 // error; then it is asked to end (SIGTERM is a quit request to SDL). The counters give
 // the median, the best and the worst start of the ten.
@@ -31,16 +29,14 @@ namespace {
 
 constexpr int kStarts = 10;
 
-enum class Output { Software, OpenGL };
 enum class Store { FirstRun, Later };
 
 // A running noughts program whose standard error is read until a line shows up.
 class Program {
 public:
-    Program(Output output, const std::string& store) {
+    explicit Program(const std::string& store) {
         std::vector<std::string> words{NOUGHTS_PROGRAM, "--store", store};
-        std::vector<std::string> env{output == Output::OpenGL ? "SDL_VIDEODRIVER=offscreen" : "SDL_VIDEODRIVER=dummy",
-                                     "SDL_AUDIODRIVER=dummy"};
+        std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
         for (char** e = environ; *e; ++e) {
             if (!std::string_view(*e).starts_with("SDL_VIDEODRIVER=") && !std::string_view(*e).starts_with("SDL_AUDIODRIVER=")) {
                 env.emplace_back(*e);
@@ -107,17 +103,17 @@ std::string storePath(const char* kind) {
     return "/tmp/noughts-start-bench-" + std::string(kind) + "-" + std::to_string(getpid()) + ".txt";
 }
 
-void BM_StartToFirstFrame(benchmark::State& state, Output output, Store store) {
+void BM_StartToFirstFrame(benchmark::State& state, Store store) {
     const std::string file = storePath(store == Store::FirstRun ? "first" : "later");
     if (store == Store::Later) {
-        Program once(output, file);  // writes the first-run defaults
+        Program once(file);  // writes the first-run defaults
         once.waitForLine("first frame presented");
     }
     std::vector<double> starts;
     for (auto _ : state) {
         if (store == Store::FirstRun) std::remove(file.c_str());
         auto begin = std::chrono::steady_clock::now();
-        Program program(output, file);
+        Program program(file);
         if (!program.waitForLine("first frame presented")) {
             state.SkipWithError("the program ended before its first frame");
             break;
@@ -137,16 +133,14 @@ void BM_StartToFirstFrame(benchmark::State& state, Output output, Store store) {
 void tenStarts(benchmark::internal::Benchmark* run) {
     run->Iterations(kStarts)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
-BENCHMARK_CAPTURE(BM_StartToFirstFrame, software_first_run, Output::Software, Store::FirstRun)->Apply(tenStarts);
-BENCHMARK_CAPTURE(BM_StartToFirstFrame, software_later, Output::Software, Store::Later)->Apply(tenStarts);
-BENCHMARK_CAPTURE(BM_StartToFirstFrame, opengl_first_run, Output::OpenGL, Store::FirstRun)->Apply(tenStarts);
-BENCHMARK_CAPTURE(BM_StartToFirstFrame, opengl_later, Output::OpenGL, Store::Later)->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_StartToFirstFrame, first_run, Store::FirstRun)->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_StartToFirstFrame, later, Store::Later)->Apply(tenStarts);
 
 void BM_PeakResidentOnMenu(benchmark::State& state) {
     const std::string file = storePath("memory");
     double peakKb = 0;
     for (auto _ : state) {
-        Program program(Output::Software, file);
+        Program program(file);
         program.waitForLine("first frame presented");
         std::this_thread::sleep_for(std::chrono::seconds(5));
         peakKb = std::max(peakKb, program.peakResidentKb());

@@ -1,18 +1,32 @@
 // Benchmarks of the game in a browser (headless Chromium, WebGL through SwiftShader):
 //   node bench/web_bench.mjs [SITE_DIR]      (default build-web/site)
-// 1. the site's size, each file and in all, as served and gzip-compressed;
+// 1. the site's size, each file and in all, as stored and as sent to a browser taking brotli;
 // 2. navigation to the game's first frame, cold (a fresh profile each time), median of 5;
 // 3. main-thread time per frame on a 1080 x 1920 canvas in the busiest second (the
 //    round end panel coming in with the celebration running) and in a scene fade;
-// 4. frames drawn per second and main-thread busy share on a board where nothing moves.
-import {readdir, readFile, stat} from 'node:fs/promises';
-import {gzipSync} from 'node:zlib';
+// 4. frames drawn per second and main-thread busy share on a board where nothing moves;
+// 5. a first and a second visit (one profile) over a slow mobile link (150 ms an
+//    answer, 200,000 bytes a second shared): bytes moved, requests, navigation to the
+//    first frame, median of 3;
+// 6. Lighthouse 12 (mobile, simulated throttling), median of 3: the four scores, total
+//    blocking time, layout shift, time to interactive, and the audits that fail.
+// `--only visits,lighthouse` (any of size, start, frames, idle, visits, lighthouse) runs some.
+import {access, readdir, readFile, stat, mkdtemp, rm} from 'node:fs/promises';
+import {execFile} from 'node:child_process';
+import {promisify} from 'node:util';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {launchBrowser, Game} from '../tests/web/harness.mjs';
+import {fileURLToPath} from 'node:url';
+import {launchBrowser, persistentProfile, Game} from '../tests/web/harness.mjs';
 import {serve, defaultSite} from '../tests/web/server.mjs';
 import {openTwoPlayers, twoPlayerWin, menuInPlace, press} from '../tests/web/flows.mjs';
+import {slowLink} from './slow_link.mjs';
 
-const site = path.resolve(process.argv[2] ?? defaultSite);
+const args = process.argv.slice(2);
+const onlyAt = args.indexOf('--only');
+const only = onlyAt >= 0 ? new Set(args.splice(onlyAt, 2)[1].split(',')) : null;
+const wanted = (part) => !only || only.has(part);
+const site = path.resolve(args[0] ?? defaultSite);
 const PHONE_3X = {viewport: {width: 360, height: 640}, deviceScaleFactor: 3};
 
 async function filesIn(dir) {
@@ -25,21 +39,24 @@ async function filesIn(dir) {
   return files.sort();
 }
 
-const kB = (bytes) => `${(bytes / 1024).toFixed(1)} kB`;
+const kB = (bytes) => `${(bytes / 1000).toFixed(1)} kB`;
 const ms = (value) => `${value.toFixed(2)} ms`;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// Each file as stored and as a browser that takes brotli gets it (its .br copy when
+// the build made one, else the file itself).
 async function siteSize() {
   console.log(`site size (${site}):`);
-  let raw = 0, packed = 0;
-  for (const file of await filesIn(site)) {
-    const bytes = await readFile(file);
-    const gzipped = gzipSync(bytes, {level: 9}).length;
-    raw += bytes.length;
-    packed += gzipped;
-    console.log(`  ${path.relative(site, file).padEnd(28)} ${kB(bytes.length).padStart(10)}  gzip ${kB(gzipped).padStart(10)}`);
+  let raw = 0, sent = 0;
+  const files = await filesIn(site);
+  for (const file of files.filter((name) => !/\.(br|gz)$/.test(name))) {
+    const size = (await stat(file)).size;
+    const brotli = files.includes(`${file}.br`) ? (await stat(`${file}.br`)).size : size;
+    raw += size;
+    sent += brotli;
+    console.log(`  ${path.relative(site, file).padEnd(28)} ${kB(size).padStart(10)}  sent ${kB(brotli).padStart(10)}`);
   }
-  console.log(`  ${'all'.padEnd(28)} ${kB(raw).padStart(10)}  gzip ${kB(packed).padStart(10)}`);
+  console.log(`  ${'all'.padEnd(28)} ${kB(raw).padStart(10)}  sent ${kB(sent).padStart(10)}`);
 }
 
 // The page's own clock when the first frame was drawn, from navigation start.
@@ -143,15 +160,126 @@ async function idleBoard(browser, url) {
   await context.close();
 }
 
+// One visit of a profile over the link: navigation to the first frame, then whatever
+// the page and its service worker fetch until the link has been quiet for 2 s.
+async function visit(profile, link) {
+  const context = await profile.launch({deviceScaleFactor: 3});
+  try {
+    await context.addInitScript(markFirstFrame);
+    const page = context.pages()[0] ?? (await context.newPage());
+    link.reset();
+    await page.goto(link.url);
+    await page.waitForFunction(() => window.firstFrameAt !== undefined, null, {timeout: 180000});
+    const firstFrame = await page.evaluate(() => window.firstFrameAt);
+    for (let quiet = 0, last = -1; quiet < 4;) {
+      await new Promise((done) => setTimeout(done, 500));
+      const now = link.moved().bytes;
+      quiet = now === last ? quiet + 1 : 0;
+      last = now;
+    }
+    return {firstFrame, ...link.moved()};
+  } finally {
+    await context.close();
+  }
+}
+
+function describeVisit(name, runs) {
+  const mid = runs.find(({firstFrame}) => firstFrame === median(runs.map((run) => run.firstFrame)));
+  const perFile = new Map();
+  for (const {path: file, bytes} of mid.requests) {
+    const entry = perFile.get(file) ?? {count: 0, bytes: 0};
+    perFile.set(file, {count: entry.count + 1, bytes: entry.bytes + bytes});
+  }
+  const files = [...perFile].map(([file, {count, bytes}]) => `${file}${count > 1 ? ` x${count}` : ''} ${kB(bytes)}`);
+  console.log(`${name}: first frame ${(mid.firstFrame / 1000).toFixed(2)} s (runs: ` +
+              `${runs.map((run) => (run.firstFrame / 1000).toFixed(2)).join(', ')} s), ${kB(mid.bytes)} moved, ` +
+              `${mid.requests.length} requests: ${files.join(', ')}`);
+}
+
+async function visits(server) {
+  const link = await slowLink(server.port, {latencyMs: 150, bytesPerSecond: 200000});
+  const first = [], second = [];
+  try {
+    for (let run = 0; run < 3; run++) {
+      const profile = await persistentProfile();
+      try {
+        first.push(await visit(profile, link));
+        second.push(await visit(profile, link));
+      } finally {
+        await profile.remove();
+      }
+    }
+  } finally {
+    await link.close();
+  }
+  describeVisit('first visit over a slow link (150 ms, 200,000 B/s)', first);
+  describeVisit('second visit, same profile', second);
+}
+
+// Lighthouse is the benchmark's alone: the tests' locked packages stay without it (its own
+// dependencies ask for "latest", which no lock file can hold still). Installed on first use.
+const LIGHTHOUSE = 'lighthouse@12.8.2';
+const lighthouseDir = fileURLToPath(new URL('../build-bench-tools/', import.meta.url));
+const lighthouseBin = path.join(lighthouseDir, 'node_modules/.bin/lighthouse');
+
+async function installLighthouse() {
+  try {
+    await access(lighthouseBin);
+  } catch {
+    await promisify(execFile)('npm', ['install', '--no-save', '--no-audit', '--no-fund', '--prefix', lighthouseDir, LIGHTHOUSE]);
+  }
+}
+const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
+
+async function lighthouseOnce(url) {
+  const dir = await mkdtemp(path.join(tmpdir(), 'noughts-lighthouse-'));
+  try {
+    const report = path.join(dir, 'report.json');
+    const flags = ['--headless=new', '--enable-unsafe-swiftshader', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])];
+    await promisify(execFile)(lighthouseBin, [url, '--quiet', '--output=json', `--output-path=${report}`,
+                                              `--chrome-flags=${flags.join(' ')}`],
+                              {env: {...process.env, CHROME_PATH: '/usr/bin/chromium'}, maxBuffer: 1 << 26});
+    const result = JSON.parse(await readFile(report, 'utf8'));
+    const failing = Object.values(result.audits)
+      .filter(({score, scoreDisplayMode}) => score !== null && score < 0.9 && ['binary', 'numeric', 'metricSavings'].includes(scoreDisplayMode))
+      .map(({id}) => id);
+    return {
+      scores: CATEGORIES.map((name) => Math.round(result.categories[name].score * 100)),
+      tbt: result.audits['total-blocking-time'].numericValue,
+      cls: result.audits['cumulative-layout-shift'].numericValue,
+      tti: result.audits.interactive.numericValue,
+      failing,
+    };
+  } finally {
+    await rm(dir, {recursive: true, force: true});
+  }
+}
+
+async function lighthouse(server) {
+  await installLighthouse();
+  const runs = [];
+  for (let run = 0; run < 3; run++) runs.push(await lighthouseOnce(server.url));
+  const mid = (pick) => median(runs.map(pick));
+  const scores = CATEGORIES.map((name, i) => `${name} ${mid((run) => run.scores[i])}`).join(', ');
+  console.log(`lighthouse (mobile, median of 3): ${scores}; TBT ${mid((run) => run.tbt).toFixed(0)} ms, ` +
+              `CLS ${mid((run) => run.cls).toFixed(3)}, TTI ${(mid((run) => run.tti) / 1000).toFixed(1)} s`);
+  const failing = [...new Set(runs.flatMap((run) => run.failing))];
+  console.log(`  audits below 0.9 in any run: ${failing.join(', ') || 'none'}`);
+}
+
 await stat(path.join(site, 'index.html'));
-await siteSize();
+if (wanted('size')) await siteSize();
 const server = await serve(site);
 const browser = await launchBrowser();
 try {
-  await startUp(browser, server.url);
-  await busiestSecond(browser, server.url);
-  await sceneFade(browser, server.url);
-  await idleBoard(browser, server.url);
+  if (wanted('start')) await startUp(browser, server.url);
+  if (wanted('frames')) {
+    await busiestSecond(browser, server.url);
+    await sceneFade(browser, server.url);
+  }
+  if (wanted('idle')) await idleBoard(browser, server.url);
+  if (wanted('visits')) await visits(server);
+  if (wanted('lighthouse')) await lighthouse(server);
 } finally {
   await browser.close();
   await server.close();

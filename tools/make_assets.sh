@@ -2,7 +2,8 @@
 # Builds every file the game loads from resources/:
 #   1. writes the templated SVG sources (tools/gen_svg.py -> tools/svg/),
 #   2. renders each tools/svg/NAME.svg to resources/NAME.png at the size in its
-#      <svg width/height> attributes,
+#      <svg width/height> attributes, then recompresses it losslessly (zopflipng:
+#      the same pixels in about a quarter fewer bytes),
 #   3. synthesises the sound effects and the music loop with sox,
 #   4. copies the UI font and its licence.
 # Re-running it gives the same files. Usage: tools/make_assets.sh [images|sounds|font]...
@@ -23,6 +24,7 @@ need() {
 build_images() {
     need python3 "python3"
     need rsvg-convert "librsvg2-bin"
+    need zopflipng "zopfli"
     python3 "$here/gen_svg.py" "$svg_dir"
     local f name w h count=0
     for f in "$svg_dir"/*.svg; do
@@ -37,6 +39,9 @@ build_images() {
         rsvg-convert -w "$w" -h "$h" "$f" -o "$res/$name.png"
         count=$((count + 1))
     done
+    # Every filter strategy tried, the smallest kept; the decoded pixels stay the same.
+    find "$res" -maxdepth 1 -name '*.png' -print0 |
+        xargs -0 -P "${NOUGHTS_JOBS:-6}" -I{} zopflipng -y -m --filters=01234mepb {} {} >/dev/null
     echo "images: $count rendered"
 }
 

@@ -111,6 +111,12 @@ void explainNoDisplay() {
 }
 
 void explainNoWindow(const char* reason) {
+    // A window that opened without a GLES2 context is not a missing display: say what failed.
+    std::string_view why = reason ? reason : "";
+    if (why.starts_with("no OpenGL ES 2") || why.starts_with("OpenGL ES 2")) {
+        std::fprintf(stderr, "noughts: %s\n", reason);
+        return;
+    }
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!driver || !*driver) {
         explainNoDisplay();

@@ -5,11 +5,11 @@
 namespace desktop {
 namespace {
 
-engine::Vec2 pointOf(const WindowFit& fit, float x, float y) { return fit.toView({x, y}); }
+engine::Vec2 pointOf(const common::ViewFit& fit, float x, float y) { return fit.toView({x, y}); }
 
 }  // namespace
 
-InputMapper::Effect InputMapper::handle(const SDL_Event& event, const WindowFit& fit, engine::Size window) {
+InputMapper::Effect InputMapper::handle(const SDL_Event& event, const common::ViewFit& fit, engine::Size window) {
     switch (event.type) {
         case SDL_QUIT: return Effect::Quit;
         case SDL_WINDOWEVENT: return onWindowEvent(event.window);
@@ -39,7 +39,7 @@ InputMapper::Effect InputMapper::onWindowEvent(const SDL_WindowEvent& event) {
 }
 
 // Mouse events that SDL makes up from fingers are left out: the fingers come on their own.
-void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const WindowFit& fit) {
+void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const common::ViewFit& fit) {
     if (event.which == SDL_TOUCH_MOUSEID || event.button != SDL_BUTTON_LEFT) return;
     engine::Vec2 view = pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y));
     if (event.type == SDL_MOUSEBUTTONDOWN) {
@@ -49,12 +49,12 @@ void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const WindowF
     }
 }
 
-void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& event, const WindowFit& fit) {
+void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& event, const common::ViewFit& fit) {
     if (event.which == SDL_TOUCH_MOUSEID) return;
     touches_.move(common::TouchIds::kMouse, pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y)));
 }
 
-void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window) {
+void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const common::ViewFit& fit, engine::Size window) {
     engine::Vec2 view = pointOf(fit, event.x * window.width, event.y * window.height);
     if (event.type == SDL_FINGERDOWN) {
         touches_.down(event.fingerId, view);

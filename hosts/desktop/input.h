@@ -9,7 +9,7 @@
 
 #include "engine/application.h"
 #include "hosts/common/touch_ids.h"
-#include "hosts/desktop/window_fit.h"
+#include "hosts/common/view_fit.h"
 
 namespace desktop {
 
@@ -19,14 +19,14 @@ public:
 
     // fit: where the view lies in the window, in the window's own (mouse) coordinates;
     // window: the window's size in those coordinates (fingers come normalised to it).
-    Effect handle(const SDL_Event& event, const WindowFit& fit, engine::Size window);
+    Effect handle(const SDL_Event& event, const common::ViewFit& fit, engine::Size window);
     bool inBackground() const { return lifecycle_.inBackground(); }
 
 private:
     Effect onWindowEvent(const SDL_WindowEvent& event);
-    void onMouseButton(const SDL_MouseButtonEvent& event, const WindowFit& fit);
-    void onMouseMotion(const SDL_MouseMotionEvent& event, const WindowFit& fit);
-    void onFinger(const SDL_TouchFingerEvent& event, const WindowFit& fit, engine::Size window);
+    void onMouseButton(const SDL_MouseButtonEvent& event, const common::ViewFit& fit);
+    void onMouseMotion(const SDL_MouseMotionEvent& event, const common::ViewFit& fit);
+    void onFinger(const SDL_TouchFingerEvent& event, const common::ViewFit& fit, engine::Size window);
     void onKey(const SDL_KeyboardEvent& event);
 
     common::TouchIds touches_;  // the mouse and each finger on the screen

@@ -18,11 +18,12 @@
 #include "engine/platform.h"
 #include "hosts/common/frame_pacer.h"
 #include "hosts/desktop/desktop.h"
-#include "hosts/desktop/frame_renderer.h"
+#include "hosts/desktop/drawing.h"
 #include "hosts/desktop/input.h"
 #include "hosts/desktop/mixer_audio.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/stderr_log.h"
+#include "hosts/gles2/picture_decoder.h"
 #include "hosts/posix/asset_folder.h"
 #include "hosts/posix/file_store.h"
 #include "hosts/posix/resource_root.h"
@@ -70,7 +71,7 @@ void waitForEvent(double seconds) {
 
 class PlayLoop {
 public:
-    PlayLoop(Window& window, FrameRenderer& renderer, const PlayOptions& options)
+    PlayLoop(Window& window, Drawing& renderer, const PlayOptions& options)
         : window_(window),
           renderer_(renderer),
           options_(options),
@@ -79,7 +80,7 @@ public:
     void run() {
         while (handleEvents() && (options_.frames == 0 || pacer_.framesDrawn() < options_.frames)) {
             // Pictures still decoding upload between frames, and keep the loop from resting.
-            if (uploading_ && pacer_.framesDrawn() > 0) uploading_ = renderer_.uploadDecoded(kUploadSeconds);
+            if (uploading_ && pacer_.framesDrawn() > 0) uploading_ = renderer_.renderer().uploadDecoded(kUploadSeconds);
             pacer_.turn(uploading_);
         }
     }
@@ -91,7 +92,7 @@ private:
         engine::Size view = engine::Director::instance().getOpenGLView()->frameSize();
         while (SDL_PollEvent(&event)) {
             engine::Size window = window_.size();
-            auto effect = input_.handle(event, WindowFit::of(view, window), window);
+            auto effect = input_.handle(event, common::ViewFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
             // A window uncovered, restored or resized gets the current picture at once;
             // a touch may change the picture without starting anything that moves.
@@ -106,7 +107,7 @@ private:
 
     void present(const engine::DrawList& list) {
         renderer_.draw(list, *engine::Director::instance().getOpenGLView());
-        SDL_RenderPresent(window_.renderer());
+        window_.present();
         if (pacer_.framesDrawn() == 0) {
             window_.show();  // with its picture: the window's uncovering asks for it again at once
             engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");
@@ -115,7 +116,7 @@ private:
     }
 
     Window& window_;
-    FrameRenderer& renderer_;
+    Drawing& renderer_;
     const PlayOptions& options_;
     InputMapper input_;
     common::FramePacer pacer_;
@@ -141,25 +142,31 @@ int play(const PlayOptions& options) {
     // scene is built; the first frame waits only for the ones it shows. The reader
     // they come through is the one the platform installs.
     std::unique_ptr<engine::AssetReader> assets = posix::openAssetFolder(posix::resourceFolder());
-    auto decoder = std::make_unique<PictureDecoder>(*assets, PictureDecoder::workersForThisMachine());
+    auto decoder = std::make_unique<gles2::PictureDecoder>(*assets, gles2::PictureDecoder::workersForThisMachine());
     // The platform comes once the window is there: what stops a game without one is
     // all a player is told.
-    std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle) : nullptr;
+    std::string problem = sdl.ok() ? "" : SDL_GetError();
+    std::unique_ptr<Window> window = sdl.ok() ? Window::open(options.screen, kTitle, Window::Size::FitDisplay, problem) : nullptr;
     if (!window) {
-        explainNoWindow(SDL_GetError());
+        explainNoWindow(problem.c_str());
+        return 1;
+    }
+    auto renderer = std::make_unique<Drawing>(*window);
+    if (!renderer->ok()) {
+        explainNoWindow("OpenGL ES 2 cannot draw in this window");
         return 1;
     }
     engine::installPlatform(platformFor(options, std::move(assets)));
     int status = 0;
     {
-        FrameRenderer renderer(window->renderer());
-        renderer.decodeInBackground(std::move(decoder));
+        renderer->renderer().decodeInBackground(std::move(decoder));
         if (engine::startApplication()) {
-            PlayLoop(*window, renderer, options).run();
+            PlayLoop(*window, *renderer, options).run();
         } else {
             std::fprintf(stderr, "noughts: the game did not start\n");
             status = 1;
         }
+        renderer.reset();  // its decoder reads through the platform's assets
     }
     if (!saveAndUninstall()) status = 1;
     return status;

@@ -1,6 +1,6 @@
 // Replay scripts with pictures: `shot` runs a script on the headless host's virtual
-// clock with no display at all (an offscreen canvas, SDL's software renderer) and
-// writes the last frame as a PNG; `replay --window` shows every frame in a window,
+// clock with no display at all (a window of SDL's offscreen driver, drawn with GLES2
+// through EGL) and writes the last frame as a PNG; `replay --window` shows every frame in a window,
 // in real time, with sound, while the trace goes to standard output.
 #include <SDL.h>
 
@@ -10,10 +10,11 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "hosts/desktop/desktop.h"
-#include "hosts/desktop/frame_renderer.h"
+#include "hosts/desktop/drawing.h"
 #include "hosts/desktop/mixer_audio.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/stderr_log.h"
+#include "hosts/gles2/picture_decoder.h"
 #include "hosts/headless/replay.h"
 
 namespace desktop {
@@ -28,7 +29,7 @@ std::optional<headless::Script> readScript(const std::string& path) {
     return script;
 }
 
-void drawCurrentFrame(FrameRenderer& renderer) {
+void drawCurrentFrame(Drawing& renderer) {
     auto& director = engine::Director::instance();
     if (!director.getOpenGLView()) return;
     engine::DrawList list;
@@ -39,13 +40,13 @@ void drawCurrentFrame(FrameRenderer& renderer) {
 // After each frame of a replay in a window: draw, present, and wait for its real time.
 class RealTimeShow {
 public:
-    RealTimeShow(Window& window, FrameRenderer& renderer) : window_(window), renderer_(renderer) {}
+    RealTimeShow(Window& window, Drawing& renderer) : window_(window), renderer_(renderer) {}
 
     void afterFrame(const headless::HeadlessHost& host) {
         if (closed_ || !keepWindowAlive()) return;
         if (start_ < 0) start_ = seconds() - host.time();
         drawCurrentFrame(renderer_);
-        SDL_RenderPresent(window_.renderer());
+        window_.present();
         if (!shown_) window_.show();
         shown_ = true;
         double wait = start_ + host.time() - seconds();
@@ -64,7 +65,7 @@ private:
     }
 
     Window& window_;
-    FrameRenderer& renderer_;
+    Drawing& renderer_;
     double start_ = -1;  // the real time at virtual time 0
     bool closed_ = false;
     bool shown_ = false;
@@ -75,10 +76,15 @@ private:
 int shot(const std::string& scriptFile, const std::string& pngFile, const std::string& storeFile) {
     auto script = readScript(scriptFile);
     if (!script) return kBadScript;
-    SdlLibraries sdl(0);
-    std::unique_ptr<Canvas> canvas = sdl.ok() ? Canvas::create(script->screen) : nullptr;
-    if (!canvas) {
-        std::fprintf(stderr, "noughts: cannot make an offscreen picture: %s\n", SDL_GetError());
+    chooseOffscreenVideoDriver();
+    SdlLibraries sdl(SDL_INIT_VIDEO);
+    std::string problem = SDL_GetError();
+    std::unique_ptr<Window> canvas =
+        sdl.ok() ? Window::open(script->screen, "noughts shot", Window::Size::Exact, problem) : nullptr;
+    std::unique_ptr<Drawing> renderer = canvas ? std::make_unique<Drawing>(*canvas) : nullptr;
+    if (!renderer || !renderer->ok()) {
+        std::fprintf(stderr, "noughts: cannot draw offscreen (OpenGL ES 2 on SDL's offscreen driver): %s\n",
+                     problem.empty() ? "the context cannot draw" : problem.c_str());
         return 1;
     }
     headless::Options options;
@@ -89,15 +95,17 @@ int shot(const std::string& scriptFile, const std::string& pngFile, const std::s
         if (priority >= engine::LogPriority::Warn) logToStandardError(priority, tag, message);
     };
     headless::HeadlessHost host(std::move(options));
-    FrameRenderer renderer(canvas->renderer());
-    renderer.preload();
+    renderer->renderer().preload(gles2::PictureDecoder::workersForThisMachine());
     if (!host.start()) {
         std::fprintf(stderr, "noughts: the game did not start\n");
         return 1;
     }
     headless::runScript(*script, host);
-    drawCurrentFrame(renderer);
-    if (!canvas->savePng(pngFile)) {
+    drawCurrentFrame(*renderer);
+    SDL_Surface* picture = canvas->readPixels();
+    bool saved = picture && savePng(picture, pngFile);
+    if (picture) SDL_FreeSurface(picture);
+    if (!saved) {
         std::fprintf(stderr, "noughts: cannot write %s: %s\n", pngFile.c_str(), SDL_GetError());
         return 1;
     }
@@ -112,16 +120,22 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
         return 1;
     }
     SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    std::unique_ptr<Window> window = sdl.ok() ? Window::open(script->screen, "Noughts & Crosses (replay)") : nullptr;
+    std::string problem = sdl.ok() ? "" : SDL_GetError();
+    std::unique_ptr<Window> window =
+        sdl.ok() ? Window::open(script->screen, "Noughts & Crosses (replay)", Window::Size::FitDisplay, problem) : nullptr;
     if (!window) {
-        explainNoWindow(SDL_GetError());
+        explainNoWindow(problem.c_str());
+        return 1;
+    }
+    Drawing renderer(*window);
+    if (!renderer.ok()) {
+        explainNoWindow("OpenGL ES 2 cannot draw in this window");
         return 1;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     engine::setLogSink(logToStandardError);  // until the host's trace takes the log over
     // The trace hears every request; the device plays identical effects of one frame once.
     auto audio = std::make_shared<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>());
-    FrameRenderer renderer(window->renderer());
     RealTimeShow show(*window, renderer);
     headless::HeadlessHost* running = nullptr;
     headless::Options options;
@@ -132,7 +146,7 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
     options.onTrace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     headless::HeadlessHost host(std::move(options));
     running = &host;
-    renderer.preload();
+    renderer.renderer().preload(gles2::PictureDecoder::workersForThisMachine());
     if (!host.start()) {
         std::fprintf(stderr, "noughts: the game did not start\n");
         return 1;

@@ -3,29 +3,53 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace desktop {
 namespace {
 
 // The window's first size: the view's, shrunk with its shape kept when the display is smaller.
-SDL_Point initialWindowSize(engine::Size view) {
+SDL_Point initialWindowSize(engine::Size view, Window::Size size) {
     SDL_Rect usable{0, 0, 0, 0};
     float shrink = 1;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    if (size == Window::Size::FitDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         shrink = std::min({1.0f, static_cast<float>(usable.w) / view.width,
                            static_cast<float>(usable.h) * 0.95f / view.height});
     }
     return {static_cast<int>(std::lround(view.width * shrink)), static_cast<int>(std::lround(view.height * shrink))};
 }
 
-SDL_Renderer* createRenderer(SDL_Window* window) {
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
-        return renderer;
+// OpenGL ES 2, double-buffered, 8 bits a colour (what the renderer's offscreen target
+// holds, so a frame drawn there and one drawn straight to the window are the same),
+// no depth or stencil (the renderer uses neither).
+void askForGles2() {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+// Asks EGL to keep the window's pixels across swaps, where its configuration allows:
+// the renderer then puts only what changed on the window (it asks bufferAge()).
+void keepPixelsAcrossSwaps() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE) {
+        eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
     }
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 bool environmentHas(const char* name) {
@@ -43,10 +67,13 @@ bool chooseVisibleVideoDriver() {
     return true;
 }
 
+void chooseOffscreenVideoDriver() { SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE); }
+
 SdlLibraries::SdlLibraries(Uint32 subsystems) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // A click that focuses the window is a touch like any other (a move in a two-player game).
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // GLES2 through EGL on X11 too: the same path as the offscreen driver's and a phone's.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(subsystems) != 0) return;
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0 || TTF_Init() != 0) return;
     ok_ = true;
@@ -58,21 +85,28 @@ SdlLibraries::~SdlLibraries() {
     SDL_Quit();
 }
 
-std::unique_ptr<Window> Window::open(engine::Size view, const char* title) {
-    SDL_Point size = initialWindowSize(view);
-    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (!window) return nullptr;
-    SDL_Renderer* renderer = createRenderer(window);
-    if (!renderer) {
+std::unique_ptr<Window> Window::open(engine::Size view, const char* title, Size size, std::string& problem) {
+    askForGles2();
+    SDL_Point pixels = initialWindowSize(view, size);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (size == Size::Exact ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixels.x, pixels.y, flags);
+    if (!window) {
+        problem = SDL_GetError();
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        problem = std::string("no OpenGL ES 2 context: ") + SDL_GetError();
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    return std::unique_ptr<Window>(new Window(window, renderer));
+    SDL_GL_SetSwapInterval(1);
+    keepPixelsAcrossSwaps();
+    return std::unique_ptr<Window>(new Window(window, context));
 }
 
 Window::~Window() {
-    SDL_DestroyRenderer(renderer_);
+    SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
 }
 
@@ -82,25 +116,50 @@ engine::Size Window::size() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-std::unique_ptr<Canvas> Canvas::create(engine::Size pixels) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(pixels.width),
-                                                          static_cast<int>(pixels.height), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return nullptr;
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        SDL_FreeSurface(surface);
-        return nullptr;
+engine::Size Window::pixels() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+int Window::bufferAge() const {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return 0;
+    static const bool hasAge = [display] {
+        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        return extensions && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr;
+    }();
+    EGLint age = 0;
+    if (hasAge && eglQuerySurface(display, surface, EGL_BUFFER_AGE_EXT, &age) == EGL_TRUE && age > 0) return age;
+    // A surface whose swap keeps its pixels (an offscreen one, say) holds the last frame.
+    EGLint behaviour = 0;
+    if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE && behaviour == EGL_BUFFER_PRESERVED) {
+        return 1;
     }
-    return std::unique_ptr<Canvas>(new Canvas(surface, renderer));
+    return 0;
 }
 
-Canvas::~Canvas() {
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
+SDL_Surface* Window::readPixels() const {
+    engine::Size picture = pixels();
+    int w = static_cast<int>(picture.width), h = static_cast<int>(picture.height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    std::vector<Uint8> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows go up the screen.
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch, rows.data() + row * static_cast<size_t>(h - 1 - y),
+                    row);
+    }
+    return surface;
 }
 
-bool Canvas::savePng(const std::string& path) const {
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGB24, 0);
+bool savePng(SDL_Surface* surface, const std::string& path) {
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
     if (!rgb) return false;
     bool saved = IMG_SavePNG(rgb, path.c_str()) == 0;
     SDL_FreeSurface(rgb);

@@ -1,6 +1,7 @@
 // What the desktop host opens of SDL: the libraries (SDL itself, SDL2_image and
-// SDL2_ttf), a resizable window with its renderer, or an offscreen canvas (a picture
-// in memory with SDL's software renderer) for screenshots without any display.
+// SDL2_ttf), and a resizable window with an OpenGL ES 2 context, the one every
+// drawing goes through: the game's window, a replay's, and for screenshots a window
+// of SDL's offscreen driver, which needs no display (Mesa gives it GLES2 through EGL).
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +17,8 @@ namespace desktop {
 // only the drivers of the displays present, never its invisible fallbacks (an
 // SDL_VIDEODRIVER set in the environment is always obeyed).
 bool chooseVisibleVideoDriver();
+// Windows from now on are made by SDL's offscreen driver, whatever the environment says.
+void chooseOffscreenVideoDriver();
 
 // Real time in seconds from SDL's high-resolution counter.
 inline double seconds() {
@@ -24,7 +27,7 @@ inline double seconds() {
 
 class SdlLibraries {
 public:
-    // subsystems: SDL_INIT_* flags; 0 for none (an offscreen canvas needs none).
+    // subsystems: SDL_INIT_* flags.
     explicit SdlLibraries(Uint32 subsystems);
     ~SdlLibraries();
     SdlLibraries(const SdlLibraries&) = delete;
@@ -37,43 +40,37 @@ private:
 
 class Window {
 public:
-    // A window for a view of the given pixels (shrunk to fit the display if need be),
-    // hidden until show(): drawn first, it never shows black; null when no window can
-    // be opened.
-    static std::unique_ptr<Window> open(engine::Size view, const char* title);
+    enum class Size { FitDisplay, Exact };
+    // A window for a view of the given pixels (shrunk to fit the display if need be,
+    // unless Exact), with its GLES2 context current, hidden until show(): drawn first,
+    // it never shows black. Null when no such window can be opened; `problem` then says
+    // why (SDL's words).
+    static std::unique_ptr<Window> open(engine::Size view, const char* title, Size size, std::string& problem);
     void show() { SDL_ShowWindow(window_); }
+    // Puts the frame drawn on screen (with vertical sync where the display has it).
+    void present() { SDL_GL_SwapWindow(window_); }
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     SDL_Window* sdl() const { return window_; }
-    SDL_Renderer* renderer() const { return renderer_; }
     // The window's size in its own coordinates (those of mouse events).
     engine::Size size() const;
+    // The size of its picture in pixels (more than size() on a high-density screen).
+    engine::Size pixels() const;
+    // How many frames ago the picture now in the window's back buffer was drawn, as
+    // EGL's buffer age says (1: the last frame's is still there); 0 when unknown.
+    int bufferAge() const;
+    // The picture drawn so far (before present()), rows top first; null on failure.
+    SDL_Surface* readPixels() const;
 
 private:
-    Window(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+    Window(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    SDL_GLContext context_;
 };
 
-class Canvas {
-public:
-    // Null when the picture cannot be made.
-    static std::unique_ptr<Canvas> create(engine::Size pixels);
-    ~Canvas();
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    SDL_Renderer* renderer() const { return renderer_; }
-    SDL_Surface* surface() const { return surface_; }
-    // Writes the picture as an RGB PNG; false (and an SDL error) on failure.
-    bool savePng(const std::string& path) const;
-
-private:
-    Canvas(SDL_Surface* surface, SDL_Renderer* renderer) : surface_(surface), renderer_(renderer) {}
-    SDL_Surface* surface_;
-    SDL_Renderer* renderer_;
-};
+// Writes a surface as an RGB PNG; false (and an SDL error) on failure.
+bool savePng(SDL_Surface* surface, const std::string& path);
 
 }  // namespace desktop

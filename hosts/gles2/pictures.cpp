@@ -1,9 +1,10 @@
 #include "hosts/gles2/pictures.h"
 
+#include <chrono>
+
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/texture.h"
-#include "hosts/gles2/stb_image_decode.h"
 
 namespace gles2 {
 
@@ -23,7 +24,7 @@ GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
 
 Pictures::~Pictures() {
     for (auto& [file, slot] : byFile_) {
-        if (slot->texture) glDeleteTextures(1, &slot->texture);
+        if (slot->picture.texture) glDeleteTextures(1, &slot->picture.texture);
     }
     forgetContext();
 }
@@ -31,40 +32,82 @@ Pictures::~Pictures() {
 // Engine textures may outlive these pictures: their slots are emptied, not freed.
 void Pictures::forgetContext() {
     for (auto& [file, slot] : byFile_) {
-        slot->texture = 0;
+        slot->picture = {};
         slot->owner = nullptr;
     }
     byFile_.clear();
 }
 
-std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
-    if (auto found = byFile_.find(file); found != byFile_.end()) return found->second;
+// Makes the texture of a decoded picture and remembers it under its file; a picture
+// that could not be decoded is remembered as missing, and said so once.
+std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const DecodedImage& image) {
     auto slot = std::make_shared<Slot>();
     slot->owner = this;
-    std::string bytes;
-    DecodedImage image;
-    if (engine::readResource(file, bytes) && decodePng(bytes, image)) {
-        slot->texture = uploadTexture(image.rgba.get(), image.width, image.height);
+    if (image.rgba) slot->picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque};
+    if (!image.rgba) {
+        engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot decode %s: %s", file.c_str(), image.problem.c_str());
+    } else if (!slot->picture.texture) {
+        engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot make a texture of %s", file.c_str());
     }
-    if (!slot->texture) engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot decode %s", file.c_str());
-    byFile_.emplace(file, slot);
+    byFile_.insert_or_assign(file, slot);
     return slot;
 }
 
-int Pictures::preload() {
-    int decoded = 0;
-    for (const std::string& file : engine::listResources(".png")) {
-        if (slotFor(file)->texture) ++decoded;
+std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
+    if (auto found = byFile_.find(file); found != byFile_.end()) return found->second;
+    if (decoder_ && decoder_->holds(file)) {
+        if (auto image = decoder_->take(file)) return upload(file, *image);
     }
+    std::string bytes;
+    if (!engine::readResource(file, bytes)) {
+        DecodedImage missing;
+        missing.problem = "cannot be read";
+        return upload(file, missing);
+    }
+    return upload(file, decodePng(bytes));
+}
+
+int Pictures::preload(int workers) {
+    decodeFrom(std::make_unique<PictureDecoder>(engine::assets(), workers));
+    int decoded = 0;
+    for (const std::string& file : decoder_->files()) {
+        if (slotFor(file)->picture.texture) ++decoded;
+    }
+    decoder_.reset();
     return decoded;
 }
 
-GLuint Pictures::get(const engine::Texture& texture) {
+void Pictures::decodeFrom(std::unique_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
+
+bool Pictures::uploadDecoded(double seconds, std::vector<GLuint>& uploaded) {
+    if (!decoder_) return false;
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < end) {
+        auto ready = decoder_->takeReady();
+        if (!ready) break;
+        if (GLuint texture = upload(ready->first, ready->second)->picture.texture) uploaded.push_back(texture);
+    }
+    if (!decoder_->allTaken()) return true;
+    decoder_.reset();
+    return false;
+}
+
+void Pictures::decodeSoon(const std::vector<const engine::Texture*>& textures) {
+    if (!decoder_) return;
+    std::vector<std::string> files;
+    for (const engine::Texture* texture : textures) {
+        if (!byFile_.count(texture->file)) files.push_back(texture->file);
+    }
+    if (!files.empty()) decoder_->decodeFirst(files);
+}
+
+Pictures::Picture Pictures::get(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());
-    if (remembered && remembered->owner == this) return remembered->texture;
+    if (remembered && remembered->owner == this) return remembered->picture;
     auto slot = slotFor(texture.file);
     texture.hostData = slot;
-    return slot->texture;
+    return slot->picture;
 }
 
 }  // namespace gles2

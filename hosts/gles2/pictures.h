@@ -1,6 +1,10 @@
 // The decoded pictures of one GL context: every PNG is decoded once (stb_image,
-// synchronously, straight alpha) into a texture shared by every sprite and particle
-// that shows it.
+// straight alpha) into a texture shared by every sprite and particle that shows it,
+// and whether all its pixels are opaque is noted, so that it can be drawn without
+// blending. preload() decodes a whole folder up front, so that no picture is decoded
+// in the middle of an animation; decodeFrom() hands the decoding to a decoder's worker
+// threads instead, and the pictures are uploaded as they are asked for or, a few at
+// a time, by uploadDecoded().
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -8,6 +12,9 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "hosts/gles2/picture_decoder.h"
 
 namespace engine {
 struct Texture;
@@ -22,30 +29,48 @@ public:
     Pictures(const Pictures&) = delete;
     Pictures& operator=(const Pictures&) = delete;
 
-    // Decodes every .png file of the game's assets; returns how many were decoded.
-    int preload();
+    struct Picture {
+        GLuint texture = 0;  // 0 when the picture cannot be decoded
+        bool opaque = false;
+    };
+
+    // Decodes every .png file of the game's assets, on `workers` threads besides this
+    // one; returns how many were decoded.
+    int preload(int workers = 0);
+    // Takes the pictures from a decoder already at work (one of the game's assets).
+    void decodeFrom(std::unique_ptr<PictureDecoder> decoder);
+    // Uploads pictures the decoder has ready until `seconds` have passed, adding each
+    // new texture to `uploaded`. False once every picture is uploaded (or there is no decoder).
+    bool uploadDecoded(double seconds, std::vector<GLuint>& uploaded);
+    // Asks the decoder to decode these engine textures' pictures first, all at once,
+    // when they are not uploaded yet (a frame about to show them).
+    void decodeSoon(const std::vector<const engine::Texture*>& textures);
+    bool decoding() const { return decoder_ != nullptr; }
     // Every texture is gone with a lost context: forgets them (engine textures then
     // ask again) without deleting anything.
     void forgetContext();
-    // The texture of an engine texture, decoded on first use; 0 when unreadable.
-    GLuint get(const engine::Texture& texture);
+    // The picture of an engine texture, decoded on first use.
+    Picture get(const engine::Texture& texture);
+    size_t decodedCount() const { return byFile_.size(); }
     template <typename Visit>
     void forEachDecoded(Visit visit) const {
         for (const auto& [file, slot] : byFile_) {
-            if (slot->texture) visit(slot->texture);
+            if (slot->picture.texture) visit(slot->picture.texture);
         }
     }
 
     // What an engine texture remembers of its picture (its host data).
     struct Slot {
-        GLuint texture = 0;
+        Picture picture;
         const Pictures* owner = nullptr;
     };
 
 private:
     std::shared_ptr<Slot> slotFor(const std::string& file);
+    std::shared_ptr<Slot> upload(const std::string& file, const DecodedImage& image);
 
     std::unordered_map<std::string, std::shared_ptr<Slot>> byFile_;
+    std::unique_ptr<PictureDecoder> decoder_;
 };
 
 // A texture of RGBA pixels, rows top first, filtered linearly and clamped to its

@@ -37,8 +37,39 @@ void main() {
 }
 )";
 
+// The kept picture copied as it is: no tint, so no colour to interpolate per pixel.
+constexpr const char* kCopyVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_uv;
+    gl_Position = vec4(a_position, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kCopyFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv);
+}
+)";
+
 // The most vertices one batch holds: its indices are 16-bit.
 constexpr size_t kMostVertices = std::numeric_limits<std::uint16_t>::max();
+// The most boxes one frame redraws one by one (each is a pass over the items, and a
+// draw call or more); a box costs about as much as filling this fraction of the view,
+// so boxes whose joining adds less than that are drawn as one.
+constexpr size_t kMostBoxes = 48;
+constexpr long long kBoxCostOfView = 2048;  // 1/2048 of the view
+// Past this share of the view changed, the whole view is drawn at once.
+constexpr double kMostChangedShare = 0.75;
+constexpr size_t kNoCover = std::numeric_limits<size_t>::max();
+// How many frames back the boxes put on the output are remembered, for outputs that
+// keep their pixels for a few frames (a swap chain of that many buffers).
+constexpr size_t kFramesRemembered = 4;
 
 // Whether a shader compiled or a program linked; when not, its log goes to ours.
 template <typename Status, typename InfoLog>
@@ -61,10 +92,16 @@ GLuint compile(GLenum kind, const char* source) {
     return 0;
 }
 
+// Attributes at fixed places, alike in every program, so one vertex layout serves all.
+constexpr GLuint kPositionAttribute = 0, kUvAttribute = 1, kColourAttribute = 2;
+
 GLuint link(GLuint vertexShader, GLuint fragmentShader) {
     GLuint program = glCreateProgram();
     glAttachShader(program, vertexShader);
     glAttachShader(program, fragmentShader);
+    glBindAttribLocation(program, kPositionAttribute, "a_position");
+    glBindAttribLocation(program, kUvAttribute, "a_uv");
+    glBindAttribLocation(program, kColourAttribute, "a_colour");
     glLinkProgram(program);
     glDeleteShader(vertexShader);
     glDeleteShader(fragmentShader);
@@ -75,21 +112,23 @@ GLuint link(GLuint vertexShader, GLuint fragmentShader) {
 
 float unit(std::uint8_t channel) { return static_cast<float>(channel) / 255.0f; }
 
-}  // namespace
+int rounded(float value) { return static_cast<int>(std::lround(value)); }
 
-OutputFit OutputFit::of(engine::Size view, engine::Size output) {
-    if (view.width <= 0 || view.height <= 0) return {};
-    float scale = std::min(output.width / view.width, output.height / view.height);
-    return {scale, {(output.width - view.width * scale) / 2, (output.height - view.height * scale) / 2}};
+bool sameFit(const common::ViewFit& a, const common::ViewFit& b) {
+    return a.scale == b.scale && a.offset.x == b.offset.x && a.offset.y == b.offset.y;
 }
+
+}  // namespace
 
 Renderer::Renderer(TextRasterizer& text, engine::Color4B background) : texts_(text), background_(background) {}
 
 Renderer::~Renderer() {
+    dropTarget();
     if (white_) glDeleteTextures(1, &white_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (program_) glDeleteProgram(program_);
+    if (copyProgram_) glDeleteProgram(copyProgram_);
 }
 
 bool Renderer::init() {
@@ -98,147 +137,349 @@ bool Renderer::init() {
     if (!vertexShader || !fragmentShader) return false;
     program_ = link(vertexShader, fragmentShader);
     if (!program_) return false;
-    positionAttribute_ = glGetAttribLocation(program_, "a_position");
-    uvAttribute_ = glGetAttribLocation(program_, "a_uv");
-    colourAttribute_ = glGetAttribLocation(program_, "a_colour");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+    GLuint copyVertexShader = compile(GL_VERTEX_SHADER, kCopyVertexShader);
+    GLuint copyFragmentShader = compile(GL_FRAGMENT_SHADER, kCopyFragmentShader);
+    if (!copyVertexShader || !copyFragmentShader) return false;
+    copyProgram_ = link(copyVertexShader, copyFragmentShader);
+    if (!copyProgram_) return false;
+    for (GLuint program : {copyProgram_, program_}) {
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    }
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = uploadTexture(white, 1, 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    targetWorks_ = true;
     return vertexBuffer_ && indexBuffer_ && white_;
 }
 
 void Renderer::forgetContext() {
-    program_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
+    program_ = copyProgram_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
+    target_ = {};
+    recentlyPut_.clear();
+    shown_.clear();
+    shownBoxes_.clear();
     pictures_.forgetContext();
     texts_.forgetContext();
     vertices_.clear();
     indices_.clear();
 }
 
-int Renderer::preload() {
-    int decoded = pictures_.preload();
-    warmUp();
+int Renderer::preload(int workers) {
+    int decoded = pictures_.preload(workers);
+    std::vector<GLuint> all;
+    pictures_.forEachDecoded([&](GLuint texture) { all.push_back(texture); });
+    warmUp(all);
     return decoded;
 }
 
-// Each picture as a tiny quad in both blend modes, and a fill; then the output is cleared.
-void Renderer::warmUp() {
-    begin({1, 1});
-    const engine::Color4B white;
-    auto tinyQuad = [&](GLuint texture, Blend blend) {
-        addQuad(texture, blend, {}, Corners::box(1, 1), white);
-        flush();
-    };
-    view_ = nullptr;
-    pictures_.forEachDecoded([&](GLuint texture) {
-        tinyQuad(texture, Blend::Additive);
-        tinyQuad(texture, Blend::Normal);
-    });
-    tinyQuad(white_, Blend::Normal);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_COLOR_BUFFER_BIT);
+void Renderer::decodeInBackground(std::unique_ptr<PictureDecoder> decoder) { pictures_.decodeFrom(std::move(decoder)); }
+
+bool Renderer::uploadDecoded(double seconds) {
+    std::vector<GLuint> uploaded;
+    bool more = pictures_.uploadDecoded(seconds, uploaded);
+    if (!uploaded.empty()) warmUp(uploaded);
+    return more;
 }
 
-void Renderer::begin(engine::Size output) {
-    output_ = output;
-    glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+void Renderer::bindAttributes() {
     glUseProgram(program_);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(static_cast<GLuint>(positionAttribute_));
-    glEnableVertexAttribArray(static_cast<GLuint>(uvAttribute_));
-    glEnableVertexAttribArray(static_cast<GLuint>(colourAttribute_));
-    glVertexAttribPointer(static_cast<GLuint>(positionAttribute_), 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(static_cast<GLuint>(uvAttribute_), 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(static_cast<GLuint>(colourAttribute_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    for (GLuint attribute : {kPositionAttribute, kUvAttribute, kColourAttribute}) glEnableVertexAttribArray(attribute);
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    glEnable(GL_BLEND);
-    batches_ = 0;
     batchTexture_ = 0;
 }
 
-void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output) {
-    begin(output);
+// Each picture as a tiny quad in every blend mode, and a fill, on the output's corner
+// (the next frame puts its whole picture there again).
+void Renderer::warmUp(const std::vector<GLuint>& textures) {
+    putOutput_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, 1, 1);
+    glDisable(GL_SCISSOR_TEST);
+    bindAttributes();
+    view_ = nullptr;
+    surface_ = {1, 1};
+    const engine::Color4B white;
+    auto tinyQuad = [&](GLuint texture, Blend blend) {
+        addQuad({texture, blend, Corners::box(1, 1), {}}, white);
+        flush();
+    };
+    for (GLuint texture : textures) {
+        for (Blend blend : {Blend::Additive, Blend::Opaque, Blend::Normal}) tinyQuad(texture, blend);
+    }
+    tinyQuad(white_, Blend::Normal);
+}
+
+void Renderer::dropTarget() {
+    if (target_.framebuffer) glDeleteFramebuffers(1, &target_.framebuffer);
+    if (target_.texture) glDeleteTextures(1, &target_.texture);
+    target_ = {};
+}
+
+// A target of the size, made anew when it has another or none; true when made anew
+// (nothing is kept in it). Without one that works, frames go straight to the output.
+bool Renderer::ensureTarget(int width, int height) {
+    if (target_.framebuffer && target_.width == width && target_.height == height) return false;
+    dropTarget();
+    if (width <= 0 || height <= 0) return true;
+    glGenTextures(1, &target_.texture);
+    glBindTexture(GL_TEXTURE_2D, target_.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &target_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_.texture, 0);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (complete) {
+        target_.width = width;
+        target_.height = height;
+        return true;
+    }
+    engine::logPrint(engine::LogPriority::Warn, kTag, "no offscreen target: every frame is drawn whole");
+    dropTarget();
+    targetWorks_ = false;
+    return true;
+}
+
+void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output, int outputAge) {
     view_ = &view;
-    fit_ = OutputFit::of(view.frameSize(), output);
-    // Only the view's own area is drawn on: the margins keep the background colour.
+    fit_ = common::ViewFit::of(view.frameSize(), output);
     engine::Vec2 corner = fit_.toOutput({0, 0});
-    GLint left = static_cast<GLint>(std::lround(corner.x));
-    GLint top = static_cast<GLint>(std::lround(corner.y));
-    GLsizei width = static_cast<GLsizei>(std::lround(view.frameSize().width * fit_.scale));
-    GLsizei height = static_cast<GLsizei>(std::lround(view.frameSize().height * fit_.scale));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(left, static_cast<GLint>(output.height) - top - height, width, height);
-    for (const engine::DrawItem& item : list.items()) addItem(item);
-    flush();
+    int width = rounded(view.frameSize().width * fit_.scale), height = rounded(view.frameSize().height * fit_.scale);
+    PixelBox area{rounded(corner.x), rounded(corner.y), rounded(corner.x) + width, rounded(corner.y) + height};
+    batches_ = 0;
+    if (pictures_.decoding()) {
+        std::vector<const engine::Texture*> shown;
+        for (const engine::DrawItem& item : list.items()) {
+            if (item.kind == engine::DrawItem::Kind::Image && item.texture) shown.push_back(item.texture);
+        }
+        pictures_.decodeSoon(shown);
+    }
+    bool fresh = false;
+    if (redraws_ == Redraws::Direct) {
+        dropTarget();
+    } else if (targetWorks_) {
+        fresh = ensureTarget(width, height);
+    }
+    bindAttributes();
+    if (target_.framebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+        glViewport(0, 0, width, height);
+        surface_ = {static_cast<float>(width), static_cast<float>(height)};
+        origin_ = {};
+        std::vector<PixelBox> boxes = boxesToRedraw(list, {0, 0, width, height}, fresh);
+        redraw(list.items(), boxes, height);
+        putOnOutput(area, output, boxes, outputAge);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
+        surface_ = output;
+        origin_ = {static_cast<float>(area.left), static_cast<float>(area.top)};
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        redraw(list.items(), boxesToRedraw(list, area, true), static_cast<int>(output.height));
+    }
     texts_.endFrame();
 }
 
-void Renderer::addItem(const engine::DrawItem& item) {
-    using Kind = engine::DrawItem::Kind;
-    switch (item.kind) {
-        case Kind::Image: return addImage(item);
-        case Kind::Text: return addText(item);
-        case Kind::Fill: return addFill(item);
+// The items' quads and boxes for this frame, and the boxes to redraw: those of what
+// changed since the frame kept, or the whole view.
+std::vector<PixelBox> Renderer::boxesToRedraw(const engine::DrawList& list, const PixelBox& whole, bool fresh) {
+    const auto& items = list.items();
+    size_t cover = coverIndex(items);
+    covered_ = cover != kNoCover;
+    firstDrawn_ = covered_ ? cover : 0;
+    quads_.assign(items.size(), {});
+    boxes_.assign(items.size(), {});
+    for (size_t i = firstDrawn_; i < items.size(); ++i) {
+        if (quadOf(items[i], quads_[i])) boxes_[i] = boxOf(quads_[i]).intersect(whole);
+    }
+    bool wholeView = fresh || redraws_ != Redraws::Changed || !sameFit(fit_, shownFit_) || shownScale_ != view_->scale();
+    std::vector<PixelBox> boxes;
+    long long changed = 0;
+    if (!wholeView) {
+        boxes = mergeBoxes(changedBoxes(shown_, shownBoxes_, items, boxes_), kMostBoxes, whole.area() / kBoxCostOfView);
+        for (const PixelBox& box : boxes) changed += box.area();
+        wholeView = static_cast<double>(changed) > kMostChangedShare * static_cast<double>(whole.area());
+    }
+    shown_ = items;
+    shownBoxes_ = boxes_;
+    shownFit_ = fit_;
+    shownScale_ = view_->scale();
+    if (wholeView) {
+        boxes = {whole};
+        changed = whole.area();
+    }
+    redrawn_ = {wholeView, static_cast<int>(boxes.size()), changed};
+    return boxes;
+}
+
+// Each box clipped on its own, with every item that paints in it, in the list's order;
+// under no cover, the box is cleared first.
+void Renderer::redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight) {
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
+    for (const PixelBox& box : boxes) {
+        glScissor(box.left, surfaceHeight - box.bottom, box.right - box.left, box.bottom - box.top);
+        if (!covered_ && target_.framebuffer) glClear(GL_COLOR_BUFFER_BIT);
+        for (size_t i = firstDrawn_; i < items.size(); ++i) {
+            if (quads_[i].texture && boxes_[i].overlaps(box)) addQuad(quads_[i], items[i].color);
+        }
+        flush();
     }
 }
 
-void Renderer::addImage(const engine::DrawItem& item) {
-    if (!item.texture || item.texture->size.width <= 0) return;
-    GLuint texture = pictures_.get(*item.texture);
-    if (!texture) return;
-    addQuad(texture, item.additive ? Blend::Additive : Blend::Normal, item.transform,
-            Corners::box(item.size.width, item.size.height), item.color);
+// The kept picture copied as it is (no filtering, no blending) onto the view's place
+// in the output. An output that still holds this renderer's picture of `age` frames
+// ago only gets what changed since: this frame's boxes and those of the frames
+// between. Otherwise the whole picture is copied and the margins, if any, cleared.
+void Renderer::putOnOutput(const PixelBox& area, engine::Size output, std::vector<PixelBox> boxes, int age) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
+    for (PixelBox& box : boxes) box = {box.left + area.left, box.top + area.top, box.right + area.left, box.bottom + area.top};
+    const bool knownOutput = redraws_ == Redraws::Changed && output == putOutput_ && area == putArea_ && age >= 1 &&
+                             static_cast<size_t>(age - 1) <= recentlyPut_.size();
+    std::vector<PixelBox> toCopy = boxes;
+    for (int i = 0; knownOutput && i < age - 1; ++i) {
+        toCopy.insert(toCopy.end(), recentlyPut_[static_cast<size_t>(i)].begin(), recentlyPut_[static_cast<size_t>(i)].end());
+    }
+    recentlyPut_.push_front(boxes);
+    if (recentlyPut_.size() > kFramesRemembered) recentlyPut_.pop_back();
+    putOutput_ = output;
+    putArea_ = area;
+    glDisable(GL_SCISSOR_TEST);
+    if (!knownOutput) {
+        toCopy = {area};
+        if (area != PixelBox{0, 0, rounded(output.width), rounded(output.height)}) {
+            glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    }
+    auto clip = [&](int x, int y, float u, float v) {
+        return Vertex{static_cast<float>(x) / output.width * 2 - 1, 1 - static_cast<float>(y) / output.height * 2, u, v,
+                      255, 255, 255, 255};
+    };
+    const int itemBatches = batches_;
+    glUseProgram(copyProgram_);
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelBox& box : toCopy) {
+        glScissor(box.left, static_cast<GLint>(output.height) - box.bottom, box.right - box.left, box.bottom - box.top);
+        vertices_ = {clip(area.left, area.top, 0, 1), clip(area.right, area.top, 1, 1),
+                     clip(area.right, area.bottom, 1, 0), clip(area.left, area.bottom, 0, 0)};
+        indices_ = {0, 1, 2, 0, 2, 3};
+        batchTexture_ = target_.texture;
+        batchBlend_ = Blend::Opaque;
+        flush();
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(program_);
+    batches_ = itemBatches;
 }
 
-// The text at the pixel size it shows on screen, against the top left corner of the
-// item's rectangle.
-void Renderer::addText(const engine::DrawItem& item) {
-    float pixelsPerUnit = view_->scale() * fit_.scale;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(item.fontSize * pixelsPerUnit)));
-    TextTexture text = texts_.get(item.text, item.fontFile, pixelSize);
-    if (!text.texture) return;
-    float w = static_cast<float>(text.width) / pixelsPerUnit, h = static_cast<float>(text.height) / pixelsPerUnit;
-    float top = item.size.height;
-    addQuad(text.texture, Blend::Normal, item.transform, {{0, top}, {w, top}, {w, top - h}, {0, top - h}},
-            item.color);
+// The last item that hides the whole view (an opaque picture, square to the screen,
+// covering it): nothing listed before it can show.
+size_t Renderer::coverIndex(const std::vector<engine::DrawItem>& items) {
+    engine::Size view = view_->visibleSize();
+    for (size_t i = items.size(); i-- > 0;) {
+        const engine::DrawItem& item = items[i];
+        if (item.transform.b != 0 || item.transform.c != 0 || !isOpaque(item)) continue;
+        engine::Rect box = engine::transformRect(item.transform, {{0, 0}, item.size});
+        if (box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= view.width && box.maxY() >= view.height) return i;
+    }
+    return kNoCover;
 }
 
-// A fill covers the visible area (the whole view).
-void Renderer::addFill(const engine::DrawItem& item) {
-    addQuad(white_, Blend::Normal, {}, Corners::box(item.size.width, item.size.height), item.color);
+bool Renderer::isOpaque(const engine::DrawItem& item) {
+    return item.kind == engine::DrawItem::Kind::Image && item.texture && item.texture->size.width > 0 && !item.additive &&
+           item.color.a == 255 && pictures_.get(*item.texture).opaque;
 }
 
-// Design units to clip space, through the view's pixels and the output's. Without a
-// view (the warm-up) design units are output pixels.
+// How the item is drawn; false when it draws nothing (a picture or text that cannot be had).
+bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
+    using Kind = engine::DrawItem::Kind;
+    switch (item.kind) {
+        case Kind::Image: {
+            if (!item.texture || item.texture->size.width <= 0) return false;
+            Pictures::Picture picture = pictures_.get(*item.texture);
+            Blend blend = item.additive ? Blend::Additive
+                          : picture.opaque && item.color.a == 255 ? Blend::Opaque
+                                                                   : Blend::Normal;
+            quad = {picture.texture, blend, Corners::box(item.size.width, item.size.height), item.transform};
+            return picture.texture != 0;
+        }
+        case Kind::Text: {
+            // The text at the pixel size it shows on screen, against the top left corner
+            // of the item's rectangle.
+            float pixelsPerUnit = view_->scale() * fit_.scale;
+            int pixelSize = std::max(1, rounded(item.fontSize * pixelsPerUnit));
+            TextTexture text = texts_.get(item.text, item.fontFile, pixelSize);
+            float w = static_cast<float>(text.width) / pixelsPerUnit, h = static_cast<float>(text.height) / pixelsPerUnit;
+            float top = item.size.height;
+            quad = {text.texture, Blend::Normal, {{0, top}, {w, top}, {w, top - h}, {0, top - h}}, item.transform};
+            return text.texture != 0;
+        }
+        case Kind::Fill:  // covers the visible area (the whole view)
+            quad = {white_, Blend::Normal, Corners::box(item.size.width, item.size.height), {}};
+            return true;
+    }
+    return false;
+}
+
+// The pixels the quad may paint on the surface drawn on: its corners' box, a pixel wider
+// each way (linear filtering never reaches past a quad's edge; the margin is for rounding).
+PixelBox Renderer::boxOf(const Quad& quad) const {
+    const engine::Vec2 corners[] = {quad.corners.topLeft, quad.corners.topRight, quad.corners.bottomRight,
+                                    quad.corners.bottomLeft};
+    float left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
+    for (engine::Vec2 corner : corners) {
+        engine::Vec2 at = toSurface(quad.transform.apply(corner));
+        left = std::min(left, at.x);
+        right = std::max(right, at.x);
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y);
+    }
+    auto clamp = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    return {clamp(std::floor(left)) - 1, clamp(std::floor(top)) - 1, clamp(std::ceil(right)) + 1,
+            clamp(std::ceil(bottom)) + 1};
+}
+
+// Design units to pixels of the surface drawn on (y down). Without a view (the warm-up)
+// design units are those pixels.
+engine::Vec2 Renderer::toSurface(engine::Vec2 design) const {
+    return view_ ? origin_ + view_->designToView(design) * fit_.scale : design;
+}
+
 Renderer::Vertex Renderer::vertex(engine::Vec2 design, float u, float v, engine::Color4B color) const {
-    engine::Vec2 out = view_ ? fit_.toOutput(view_->designToView(design)) : design;
-    return {out.x / output_.width * 2 - 1, 1 - out.y / output_.height * 2, u, v, color.r, color.g, color.b, color.a};
+    engine::Vec2 out = toSurface(design);
+    return {out.x / surface_.width * 2 - 1, 1 - out.y / surface_.height * 2, u, v, color.r, color.g, color.b, color.a};
 }
 
-void Renderer::addQuad(GLuint texture, Blend blend, const engine::Affine& transform, const Corners& corners,
-                       engine::Color4B color) {
-    if (texture != batchTexture_ || blend != batchBlend_ || vertices_.size() + 4 > kMostVertices) flush();
-    batchTexture_ = texture;
-    batchBlend_ = blend;
+void Renderer::addQuad(const Quad& quad, engine::Color4B color) {
+    if (quad.texture != batchTexture_ || quad.blend != batchBlend_ || vertices_.size() + 4 > kMostVertices) flush();
+    batchTexture_ = quad.texture;
+    batchBlend_ = quad.blend;
     auto first = static_cast<std::uint16_t>(vertices_.size());
+    const engine::Affine& t = quad.transform;
     // Local y points up, a picture's rows go down: the top edge takes the first row.
-    vertices_.push_back(vertex(transform.apply(corners.topLeft), 0, 0, color));
-    vertices_.push_back(vertex(transform.apply(corners.topRight), 1, 0, color));
-    vertices_.push_back(vertex(transform.apply(corners.bottomRight), 1, 1, color));
-    vertices_.push_back(vertex(transform.apply(corners.bottomLeft), 0, 1, color));
+    vertices_.push_back(vertex(t.apply(quad.corners.topLeft), 0, 0, color));
+    vertices_.push_back(vertex(t.apply(quad.corners.topRight), 1, 0, color));
+    vertices_.push_back(vertex(t.apply(quad.corners.bottomRight), 1, 1, color));
+    vertices_.push_back(vertex(t.apply(quad.corners.bottomLeft), 0, 1, color));
     for (int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(static_cast<std::uint16_t>(first + corner));
 }
 
@@ -246,10 +487,18 @@ void Renderer::flush() {
     if (indices_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     // SDL's blend modes: normal keeps the destination's alpha meaningful, additive leaves it.
-    if (batchBlend_ == Blend::Additive) {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-    } else {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    switch (batchBlend_) {
+        case Blend::Opaque:
+            glDisable(GL_BLEND);
+            break;
+        case Blend::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case Blend::Normal:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);

@@ -1,15 +1,30 @@
-// Draws the engine's frame (a DrawList) with OpenGL ES 2 (WebGL 1 in a browser):
-// one program for every item, a textured quad with a vertex colour that tints it.
-// Pictures, text and fills all go through it (a fill samples a white pixel, text is
-// white on clear and takes its colour from the tint). Neighbouring quads of one
-// texture and blend mode go out as one draw call; blending is SDL's (normal: source
-// alpha over, the destination's alpha kept sensible; additive: colour times alpha
-// added). The view is fitted into the output with one scale and centred, the
-// output's margins cleared to the page's background colour.
+// Draws the engine's frame (a DrawList) with OpenGL ES 2 (WebGL 1 in a browser), for
+// every host: one program for every item, a textured quad with a vertex colour that
+// tints it. Pictures, text and fills all go through it (a fill samples a white pixel,
+// text is white on clear and takes its colour from the tint). Neighbouring quads of
+// one texture and blend mode go out as one draw call; blending is SDL's (normal:
+// source alpha over, the destination's alpha kept sensible; additive: colour times
+// alpha added).
 //
-// Supports: pictures (stb_image, decoded up front), text through a TextRasterizer
-// the platform supplies, quads at any angle, opacity, normal and additive blending.
-// Lacks: depth, stencil, clipping inside the scene (the engine asks for none).
+// Drawing less, as a GPU (and a software rasteriser) is bound by the pixels it fills:
+// - a picture whose every pixel is opaque, drawn at full opacity, is copied without
+//   blending; whatever lies under one that covers the whole view is not drawn, and
+//   the view is then not cleared either;
+// - the last picture is kept in an offscreen target the size of the view on the
+//   output. Each frame redraws only the boxes of what changed since the frame before
+//   (what moved, turned, faded, was shown, hidden or changed its picture: old and new
+//   place), clipped to them, then copies the target to the output (only what changed
+//   when the output kept its pixels, as EGL's buffer age tells). Most of the view
+//   changed (a fade), a new size or a lost target: the whole view is drawn. The
+//   pixels are the same as a full redraw's; setRedraws() forces those (for comparisons).
+// The view is fitted into the output with one scale and centred, the output's margins
+// cleared to the background colour.
+//
+// Supports: pictures (stb_image, decoded up front or on worker threads), text through
+// a TextRasterizer the platform supplies, quads at any angle, opacity, normal and
+// additive blending. Lacks: depth, stencil, clipping inside the scene (the engine
+// asks for none). Without framebuffer objects that work, it draws the whole view
+// straight to the output every frame.
 // A lost context is the host's to notice: it calls forgetContext(), then init() and
 // preload() again once the context is back.
 //
@@ -20,10 +35,14 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "hosts/common/view_fit.h"
+#include "hosts/gles2/damage.h"
 #include "hosts/gles2/pictures.h"
 #include "hosts/gles2/text_textures.h"
 
@@ -33,40 +52,54 @@ class GLView;
 
 namespace gles2 {
 
-// Where the view lies in the output: output pixels per view pixel, and the view's
-// top left corner in output pixels (origin top left).
-struct OutputFit {
-    float scale = 1;
-    engine::Vec2 offset;
+// What each frame redraws: what changed (the default); the whole view, in the target
+// and then whole on the output (the pixels of a frame that changed all over); or the
+// whole view straight onto the output with no picture kept (drawing as without one).
+enum class Redraws { Changed, Whole, Direct };
 
-    static OutputFit of(engine::Size view, engine::Size output);
-    engine::Vec2 toOutput(engine::Vec2 view) const { return offset + view * scale; }
-    engine::Vec2 toView(engine::Vec2 output) const { return (output - offset) * (1 / scale); }
+// What the last draw redrew.
+struct Redrawn {
+    bool whole = false;      // the whole view
+    int boxes = 0;           // clipped boxes drawn (1 for the whole view)
+    long long pixels = 0;    // pixels inside them
 };
 
 class Renderer {
 public:
-    // background: the colour of the output around the view.
+    // background: the colour of the output around the view, and under a view that no
+    // opaque picture covers.
     Renderer(TextRasterizer& text, engine::Color4B background);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the program and makes the buffers; false (with a log line) on failure.
+    // Compiles the programs and makes the buffers; false (with a log line) on failure.
     bool init();
-    // Decodes every PNG of the game's assets and draws each once out of sight, so that no
-    // driver prepares a texture or a blend in the middle of an animation. Returns how
-    // many were decoded.
-    int preload();
+    // Decodes every PNG of the game's assets (on `workers` threads besides this one)
+    // and draws each once out of sight, so that no driver prepares a texture or a blend in
+    // the middle of an animation. Returns how many were decoded.
+    int preload(int workers = 0);
+    // Takes pictures from a decoder at work instead: each is uploaded when first drawn,
+    // or by uploadDecoded(), which uploads (and draws out of sight, as preload() does)
+    // what is decoded for up to `seconds`; false once every picture is uploaded. Call
+    // it between frames.
+    void decodeInBackground(std::unique_ptr<PictureDecoder> decoder);
+    bool uploadDecoded(double seconds);
     // The GL context was lost and every GL object with it: they are forgotten, not
     // deleted; init() and preload() on the restored context make them again.
     void forgetContext();
-    // Clears the output (pixels) and draws the list, the view fitted into it.
-    void draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output);
+    // Draws the list into the kept picture (what changed, or all of it) and puts the
+    // picture on the output (pixels, the window's framebuffer), the view fitted into it.
+    // outputAge: how many frames ago the output's pixels were put there by this
+    // renderer, as a platform that keeps them can tell (EGL's buffer age; 1 when they
+    // are kept from the last frame); 0 when unknown: the whole picture is put there.
+    void draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output, int outputAge = 0);
+    void setRedraws(Redraws redraws) { redraws_ = redraws; }
 
-    const OutputFit& fit() const { return fit_; }
-    // Draw calls the last draw made (one per batch).
+    const common::ViewFit& fit() const { return fit_; }
+    // Draw calls of items the last draw made (one per batch).
     int lastBatchCount() const { return batches_; }
+    const Redrawn& lastRedrawn() const { return redrawn_; }
     Pictures& pictures() { return pictures_; }
 
 private:
@@ -75,36 +108,73 @@ private:
         float u, v;
         std::uint8_t r, g, b, a;
     };
-    enum class Blend { Normal, Additive };
+    enum class Blend { Opaque, Normal, Additive };
     struct Corners {
         engine::Vec2 topLeft, topRight, bottomRight, bottomLeft;  // local design units, y up
         static Corners box(float w, float h) { return {{0, h}, {w, h}, {w, 0}, {0, 0}}; }
     };
+    // One item as it is drawn: its texture, blend and corners (local design units).
+    struct Quad {
+        GLuint texture = 0;
+        Blend blend = Blend::Normal;
+        Corners corners;
+        engine::Affine transform;
+    };
+    struct Target {
+        GLuint framebuffer = 0, texture = 0;
+        int width = 0, height = 0;
+    };
 
-    void begin(engine::Size output);
-    void addItem(const engine::DrawItem& item);
-    void addImage(const engine::DrawItem& item);
-    void addText(const engine::DrawItem& item);
-    void addFill(const engine::DrawItem& item);
-    void addQuad(GLuint texture, Blend blend, const engine::Affine& transform, const Corners& corners,
-                 engine::Color4B color);
+    void bindAttributes();
+    bool ensureTarget(int width, int height);
+    void dropTarget();
+    std::vector<PixelBox> boxesToRedraw(const engine::DrawList& list, const PixelBox& whole, bool fresh);
+    void redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight);
+    void putOnOutput(const PixelBox& area, engine::Size output, std::vector<PixelBox> boxes, int age);
+    size_t coverIndex(const std::vector<engine::DrawItem>& items);
+    bool isOpaque(const engine::DrawItem& item);
+    bool quadOf(const engine::DrawItem& item, Quad& quad);
+    PixelBox boxOf(const Quad& quad) const;
+    void addQuad(const Quad& quad, engine::Color4B color);
     void flush();
-    void warmUp();
+    void warmUp(const std::vector<GLuint>& textures);
+    engine::Vec2 toSurface(engine::Vec2 design) const;
     Vertex vertex(engine::Vec2 design, float u, float v, engine::Color4B color) const;
 
     TextTextures texts_;
     Pictures pictures_;
     engine::Color4B background_;
-    GLuint program_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
-    GLint positionAttribute_ = -1, uvAttribute_ = -1, colourAttribute_ = -1;
+    GLuint program_ = 0, copyProgram_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    Target target_;
+    bool targetWorks_ = true;  // false once framebuffer objects have failed on this context
+    Redraws redraws_ = Redraws::Changed;
+
+    // The frame being drawn.
     const engine::GLView* view_ = nullptr;
-    OutputFit fit_;
-    engine::Size output_;
+    common::ViewFit fit_;
+    engine::Vec2 origin_;   // where the view's top left corner lies on the surface drawn on
+    engine::Size surface_;  // the surface drawn on: the target or the output
     std::vector<Vertex> vertices_;
     std::vector<std::uint16_t> indices_;
     GLuint batchTexture_ = 0;
     Blend batchBlend_ = Blend::Normal;
     int batches_ = 0;
+    Redrawn redrawn_;
+    std::vector<Quad> quads_;      // of each item of the frame; none for what a cover hides
+    std::vector<PixelBox> boxes_;  // where each item paints
+    size_t firstDrawn_ = 0;        // the cover, or the first item
+    bool covered_ = false;         // an opaque picture covers the whole view
+
+    // What the last frames put on the output, newest first, in output pixels.
+    std::deque<std::vector<PixelBox>> recentlyPut_;
+    engine::Size putOutput_;
+    PixelBox putArea_;
+
+    // The frame kept in the target, to tell what changes.
+    std::vector<engine::DrawItem> shown_;
+    std::vector<PixelBox> shownBoxes_;
+    common::ViewFit shownFit_;
+    float shownScale_ = 0;
 };
 
 }  // namespace gles2

@@ -1,5 +1,6 @@
 // PNG decoding with stb_image, kept behind one function so that only one file
-// compiles the library.
+// compiles the library. Safe on any thread: the reason for a failure is taken on the
+// thread that decoded.
 #pragma once
 
 #include <cstdlib>
@@ -14,9 +15,12 @@ struct DecodedImage {
     };
     std::unique_ptr<unsigned char[], Free> rgba;  // width x height RGBA, rows top first, straight alpha
     int width = 0, height = 0;
+    bool opaque = false;  // every pixel's alpha is 255: it can be drawn without blending
+    std::string problem;  // why there are no pixels, when there are none
 };
 
-// False when the bytes are not a PNG stb_image can read.
-bool decodePng(const std::string& bytes, DecodedImage& image);
+// The picture in the bytes; without pixels, and with the decoder's reason, when they
+// are not a PNG stb_image can read.
+DecodedImage decodePng(const std::string& bytes);
 
 }  // namespace gles2

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_texture_cache.h"
+#include "hosts/common/text_texture_cache.h"
 
 namespace gles2 {
 
@@ -51,7 +51,7 @@ public:
 
 private:
     TextRasterizer& rasterizer_;
-    engine::TextTextureCache<TextTexture> texts_;
+    common::TextTextureCache<TextTexture> texts_;
     TextPixels scratch_;
 };
 

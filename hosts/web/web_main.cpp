@@ -2,20 +2,26 @@
 // localStorage. See hosts/web/README.md for what it supports and what it lacks.
 //
 // Start: main() installs the platform (the console log, the packed resources, the
-// store in localStorage, Web Audio), makes the WebGL context and the renderer, starts
-// decoding every sound and loading every font, and decodes every picture; when those
-// are done the page calls web_start(), which starts the game and its frame loop. The
-// test entry points (web_pause, web_step, web_resume) are reached through
+// store in localStorage, Web Audio), makes the WebGL context and the renderer, and
+// starts decoding every sound and loading every font; when those are done the page
+// calls web_start(), which starts the game and its frame loop. The first frame decodes
+// the pictures it shows; the others are decoded after it, one a task
+// (web_decode_next), so that decoding them all does not hold the page in one task.
+// The test entry points (web_pause, web_step, web_resume) are reached through
 // window.noughts.
 #include <emscripten.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "engine/texture.h"
+#include "hosts/common/view_fit.h"
 #include "hosts/gles2/renderer.h"
 #include "hosts/posix/asset_folder.h"
 #include "hosts/posix/system_random.h"
@@ -47,6 +53,12 @@ EM_JS(void, start_when_assets_ready, (), {
     Promise.all(Module.assetLoads || []).then(() => Module["_web_start"]());
 });
 
+// Calls web_decode_next() in tasks of their own until it says there is no more.
+EM_JS(void, decode_in_background, (), {
+    const next = () => { if (Module["_web_decode_next"]()) setTimeout(next, 0); };
+    setTimeout(next, 0);
+});
+
 struct Host {
     Canvas canvas;
     CanvasText text;
@@ -63,6 +75,7 @@ struct Host {
 
     bool started = false;  // the game runs: the test entry points do nothing before
     bool contextLost = false;
+    std::vector<std::string> undecoded;  // pictures not decoded yet, decoded after the first frame
 
     void draw(const engine::DrawList& list) {
         if (!contextLost) renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels());
@@ -78,7 +91,7 @@ struct Host {
     engine::Vec2 toView(engine::Vec2 pixels) const {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
         if (!view) return pixels;
-        return gles2::OutputFit::of(view->frameSize(), canvas.pixels()).toView(pixels);
+        return common::ViewFit::of(view->frameSize(), canvas.pixels()).toView(pixels);
     }
 };
 
@@ -125,10 +138,10 @@ bool prepare() {
         show_error("This browser's WebGL cannot draw the game.");
         return false;
     }
-    // Sounds and fonts are decoded by the browser in the background, the pictures meanwhile here.
+    // Sounds and fonts are decoded by the browser in the background; pictures from the first frame on.
     forEachResource(".mp3", [&](const std::string& name, const std::string& bytes) { audio->decode(name, bytes); });
     forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
-    host->renderer.preload();
+    host->undecoded = engine::listResources(".png");
     return true;
 }
 
@@ -158,6 +171,25 @@ EMSCRIPTEN_KEEPALIVE void web_start() {
         [] { host->restoreContext(); });
     host->loop.start();
     host->started = true;
+    decode_in_background();
+}
+
+// Decodes one more picture; once all are, draws each once out of sight (the
+// renderer's warm-up, which clears the canvas), draws the frame shown again and
+// returns 0.
+EMSCRIPTEN_KEEPALIVE int web_decode_next() {
+    using namespace web;
+    if (host->contextLost) return 0;  // a restored context decodes them all
+    if (host->undecoded.empty()) {
+        host->renderer.preload();
+        host->loop.redraw();
+        return 0;
+    }
+    if (const engine::Texture* texture = engine::TextureCache::instance().get(host->undecoded.back())) {
+        host->renderer.pictures().get(*texture);
+    }
+    host->undecoded.pop_back();
+    return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_pause() {

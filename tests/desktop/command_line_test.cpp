@@ -114,7 +114,7 @@ TEST(CommandLineTest, AGameThatCannotSaveItsCountersSaysSoAndFails) {
     const std::string store = dir + "/file/store.txt";
     const std::string says = "store " + store + " could not be written (creating a new file beside it: Not a directory)"
                              ": this session's counters were not saved";
-    Outcome played = run("--frames 3 --store " + store, true, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+    Outcome played = run("--frames 3 --store " + store, true, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(played.status, 1);
     EXPECT_NE(played.out.find(says), std::string::npos) << played.out;
     // The replay tool's trace says it too.
@@ -138,7 +138,7 @@ TEST(CommandLineTest, PlayWithoutAHomeFolderKeepsTheCountersInMemory) {
     std::filesystem::permissions(dir, std::filesystem::perms::all);
     const std::string id = std::to_string(unknown);
     Outcome played = run("--frames 2", true,
-                         "cd " + dir + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy setpriv --reuid=" + id +
+                         "cd " + dir + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy setpriv --reuid=" + id +
                              " --regid=" + id + " --clear-groups env -u HOME -u XDG_DATA_HOME");
     EXPECT_EQ(played.status, 0) << played.out;
     EXPECT_NE(played.out.find("store: no home folder (HOME is unset or not absolute, and the user database has none); "

@@ -61,7 +61,7 @@ protected:
 
     // The window is twice the view's size: window (x, y) is view (x / 2, y / 2).
     InputMapper::Effect send(const SDL_Event& event) {
-        return input.handle(event, desktop::WindowFit::of({100, 200}, {200, 400}), {200, 400});
+        return input.handle(event, common::ViewFit::of({100, 200}, {200, 400}), {200, 400});
     }
     void sendMouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
         SDL_Event event{};

@@ -1,8 +1,9 @@
-// The real play loop (SDL's dummy video and sound drivers) on a level 1 board, with
-// every request that reaches the sound device counted where the device is asked
-// (Mix_PlayChannel, wrapped here): the CPU opens and the board rests; the player's
-// touch, handled at the virtual time of the CPU's frame, is heard on its own; the
-// CPU's answer, which asks for its click five times in one frame, is heard once.
+// The real play loop (SDL's offscreen video driver, drawn with GLES2 from Mesa, and its
+// dummy sound driver) on a level 1 board, with every request that reaches the sound
+// device counted where the device is asked (Mix_PlayChannel, wrapped here): the CPU
+// opens and the board rests; the player's touch, handled at the virtual time of the
+// CPU's frame, is heard on its own; the CPU's answer, which asks for its click five
+// times in one frame, is heard once.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -111,7 +112,7 @@ public:
 };
 
 TEST(PlayLoopSound, ATouchAfterTheCpusMarkIsHeardAndStackedClicksPlayOnce) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string store = testing::TempDir() + "play_loop_sound_" + std::to_string(getpid()) + ".txt";
     BoardDriver driver;

@@ -49,22 +49,25 @@ size_t countOf(const std::string& text, const std::string& part) {
 TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
     std::string recording = testing::TempDir() + "stacked_clicks_" + std::to_string(getpid()) + ".raw";
     std::remove(recording.c_str());
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " +
+    std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording + " " +
                           kNoughtsProgram + " replay " + kTestDir + "/stacked_clicks.replay --window 2>/dev/null";
     std::string trace = runCapturingStdout(command);
     EXPECT_EQ(countOf(trace, "5.500 effect Click_3.mp3"), 5u) << trace;
 
     std::vector<std::int16_t> samples = readSamples(recording);
     ASSERT_GE(samples.size(), size_t{6} * kRate * 2) << "the recording stops before the stacked clicks";
-    int clipped = 0, loudestClick = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        int value = samples[i];
+    // The disk driver falls behind real time on a busy machine, so where the clicks
+    // land in the recording moves: the whole recording is searched. The script waits
+    // long enough after the clicks for a writer that has fallen behind to mix them.
+    int clipped = 0, loudest = 0;
+    for (std::int16_t sample : samples) {
+        int value = sample;
         if (value == 32767 || value == -32768) ++clipped;
-        bool duringClick = i >= size_t{55} * kRate * 2 / 10 && i < size_t{57} * kRate * 2 / 10;
-        if (duringClick) loudestClick = std::max(loudestClick, std::abs(value));
+        loudest = std::max(loudest, std::abs(value));
     }
     EXPECT_EQ(clipped, 0);
-    EXPECT_GT(loudestClick, 3000);  // the click (over the music) is there
+    // Louder than the music ever is on its own (it peaks near 8,300): the effects are there.
+    EXPECT_GT(loudest, 9000);
     std::remove(recording.c_str());
 }
 

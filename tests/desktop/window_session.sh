@@ -13,9 +13,9 @@ out=$3
 exec >"$out/session.log" 2>&1
 set -x
 
-# SDL's software renderer straight to the X server, no GL at all: screenshots are
-# comparable, and no GL driver is loaded (and unloaded, with its leaks) under the sanitizers.
-SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
+# The window draws with GLES2 (Mesa's llvmpipe on the virtual display). Leak checks
+# are off for the game itself: the GL driver it unloads keeps memory past exit.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
   "$noughts" --store "$out/store.txt" 2>"$out/stderr.txt" &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name "Noughts" | head -n 1)

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_texture_cache.h"
+#include "hosts/common/text_texture_cache.h"
 
-using engine::TextTextureCache;
+using common::TextTextureCache;
 
 TEST(TextTextureCache, DrawsOnceKeepsWhatIsShownAndDropsTheRestWhenCrowded) {
     TextTextureCache<int> cache;

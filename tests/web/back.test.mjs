@@ -1,9 +1,10 @@
 // The back key along the scene flow: Escape, Backspace and the browser's own back
-// button each take the player one scene back, as the phone's back key does, and the
-// main menu hands it to the activity and stays.
+// button each take the player one scene back, as the phone's back key does. On the
+// main menu the back key is the activity's: the keys leave the game as it is, and the
+// browser's back button leaves the page for the one the player came from.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame} from './harness.mjs';
+import {sharedBrowser, withGame, Game, PHONE, assertClean} from './harness.mjs';
 import {menuInPlace, press, sceneShown} from './flows.mjs';
 
 const shared = sharedBrowser({before, after});
@@ -11,8 +12,8 @@ const shared = sharedBrowser({before, after});
 const BACK_KEYS = {
   Escape: (game) => game.page.keyboard.press('Escape'),
   Backspace: (game) => game.page.keyboard.press('Backspace'),
-  'the browser back button': (game) => game.page.goBack({waitUntil: 'commit'}),
 };
+const browserBack = (game) => game.page.goBack({waitUntil: 'commit'});
 
 // Each walk: the buttons pressed from the main menu, then the scenes that each back
 // leads to in turn.
@@ -28,21 +29,25 @@ async function backAndSettle(game, back) {
   return sceneShown(await game.shot());
 }
 
+async function walkBack(game, back, name) {
+  for (const {presses, first, backs} of WALKS) {
+    await menuInPlace(game);
+    for (const button of presses) {
+      await press(game, button);
+      await game.seconds(1.5);
+    }
+    assert.equal(sceneShown(await game.shot()), first);
+    for (const expected of backs) {
+      assert.equal(await backAndSettle(game, back), expected, `${name} from ${presses.join(', ')}`);
+    }
+  }
+}
+
 for (const [keyName, back] of Object.entries(BACK_KEYS)) {
   test(`${keyName} walks back along the scene flow and leaves the main menu as it is`, async () => {
     await withGame(shared.browser, shared.url, {}, async (game) => {
       const site = game.page.url();
-      for (const {presses, first, backs} of WALKS) {
-        await menuInPlace(game);
-        for (const button of presses) {
-          await press(game, button);
-          await game.seconds(1.5);
-        }
-        assert.equal(sceneShown(await game.shot()), first);
-        for (const expected of backs) {
-          assert.equal(await backAndSettle(game, back), expected, `${keyName} from ${presses.join(', ')}`);
-        }
-      }
+      await walkBack(game, back, keyName);
       for (let again = 0; again < 2; again++) {
         assert.equal(await backAndSettle(game, back), 'menu', 'the main menu stays');
       }
@@ -53,3 +58,25 @@ for (const [keyName, back] of Object.entries(BACK_KEYS)) {
     });
   });
 }
+
+test('the browser back button walks back along the scene flow, then leaves the page from the main menu', async () => {
+  const context = await shared.browser.newContext({viewport: PHONE});
+  try {
+    const page = await context.newPage();
+    const cameFrom = 'data:text/html,<title>another page</title>';
+    await page.goto(cameFrom);
+    const game = await Game.open(context, shared.url, {page});
+    await walkBack(game, browserBack, 'the browser back button');
+    await game.page.goBack({waitUntil: 'commit'});
+    await page.waitForURL(cameFrom);
+    assertClean(game);
+
+    await page.goForward();  // back to the game: its back button works as before
+    await game.ready();
+    await walkBack(game, browserBack, 'the browser back button, coming back');
+    await game.page.goBack({waitUntil: 'commit'});
+    await page.waitForURL(cameFrom);
+  } finally {
+    await context.close();
+  }
+});

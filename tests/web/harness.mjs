@@ -14,7 +14,7 @@ import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve, defaultSite} from './server.mjs';
-import {decodePng, readPng} from './png.mjs';
+import {decodePng, readPng} from '../../tools/png.mjs';
 
 export const site = process.env.NOUGHTS_WEB_SITE ?? defaultSite;
 const resources = fileURLToPath(new URL('../../resources/', import.meta.url));

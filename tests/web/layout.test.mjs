@@ -5,7 +5,7 @@ import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, withGame, shown} from './harness.mjs';
 import {menuInPlace} from './flows.mjs';
-import {decodePng} from './png.mjs';
+import {decodePng} from '../../tools/png.mjs';
 
 const shared = sharedBrowser({before, after});
 

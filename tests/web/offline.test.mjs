@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {readFile} from 'node:fs/promises';
 import path from 'node:path';
 import {launchBrowser, startServer, site, Game, PHONE, assertClean} from './harness.mjs';
-import {decodePng} from './png.mjs';
+import {decodePng} from '../../tools/png.mjs';
 import {menuInPlace, sceneShown, openTwoPlayers} from './flows.mjs';
 
 let browser;

@@ -1,11 +1,17 @@
 // The page around the game: the loading bar, the error message, the page globals
-// that tests and tools use (window.noughts), and loading the game itself.
+// that tests and tools use (window.noughts), loading the game itself and, after its
+// first frame, the service worker that keeps the site.
 'use strict';
 
 (function () {
   const loading = document.getElementById('loading');
   const fill = loading.querySelector('.fill');
   const errorBox = document.getElementById('error');
+  // The built site's names of the game's files (with their content's hash), by the
+  // names the game asks for.
+  const filesTag = document.getElementById('site-files');
+  const siteFiles = filesTag ? JSON.parse(filesTag.textContent) : {};
+  const located = (name) => siteFiles[name] ?? name;
   let resolveReady;
   let runtimeReady = false;
 
@@ -44,6 +50,7 @@
 
   window.Module = {
     canvas: document.getElementById('canvas'),
+    locateFile: (name) => located(name),
     // The packed resources report "... (done/total)" while they download.
     setStatus(text) {
       const numbers = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
@@ -56,7 +63,9 @@
     },
     onFirstFrame() {
       loading.remove();
+      document.body.classList.add('playing');
       resolveReady();
+      keepSite();
     },
     showError,
     onAbort() {
@@ -64,14 +73,16 @@
     },
   };
 
+  // Registered once the game shows, so that the worker keeps what the page has
+  // fetched by then (from the HTTP cache) instead of fetching it all again meanwhile.
+  function keepSite() {
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+  }
+
   const script = document.createElement('script');
-  script.src = 'noughts.js';
+  script.src = located('noughts.js');
   script.onerror = () => window.Module.onAbort();
   document.body.appendChild(script);
-
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
-    });
-  }
 })();

@@ -1,62 +1,50 @@
-// The site's service worker: it keeps a copy of every file of the site, so that after
-// the first visit the game loads with no network at all.
+// The site's service worker: it keeps one version of the site, so that from the
+// second visit on the game loads with nothing from the network but the browser's
+// small check for a new worker, and with no network at all.
 //
-// Install fetches the game's files and whatever else the page links to (its style
-// sheet and script glue), fresh from the server. Every request of this site then goes
-// to the network first and refreshes its copy, so an updated site is seen as soon as
-// it is online; the copy answers only when the network does not.
+// The site's build writes SITE below: its version and the files a visit loads, most
+// of them with their content's hash in their names. Install keeps them in a cache of
+// that version; it runs after the game's first frame, when the page has fetched them
+// all, so they come from the browser's HTTP cache, not the network again. Every
+// request of the site is then answered from that cache first. A changed site is a
+// changed worker: the browser installs it in the background while the old one serves,
+// and it takes over once no page of the old version is open, so a page never mixes
+// files of two versions. Its activation drops the caches of older versions and takes
+// the open pages (on a first visit: the page that registered it; an older version's
+// pages are gone by then).
 'use strict';
 
-const CACHE = 'noughts-site';
-const CORE = ['./', 'index.html', 'noughts.js', 'noughts.wasm', 'noughts.data',
-              'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png'];
-
-// Same-origin files that the page names in src="..." or href="..." attributes.
-function linkedFiles(html) {
-  const names = [];
-  for (const [, url] of html.matchAll(/\b(?:src|href)\s*=\s*["']([^"'#?]+)["']/g)) {
-    const resolved = new URL(url, self.registration.scope);
-    if (resolved.origin === self.location.origin) names.push(resolved.href);
-  }
-  return names;
-}
-
-async function precache() {
-  const cache = await caches.open(CACHE);
-  await cache.addAll(CORE.map((name) => new Request(name, {cache: 'reload'})));
-  const page = await cache.match('index.html');
-  const extra = linkedFiles(await page.text()).filter((url) => !CORE.some((name) => url.endsWith('/' + name)));
-  // A linked file that fails to load is left out; the core above must all load.
-  await Promise.all(extra.map((url) => cache.add(new Request(url, {cache: 'reload'})).catch(() => {})));
-}
+const SITE = /* site */ {"version": "unpacked", "files": ["./"]};
+const CACHE = 'noughts-' + SITE.version;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(precache().then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SITE.files)));
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(self.clients.claim());
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(
+      names.filter((name) => name.startsWith('noughts') && name !== CACHE).map((name) => caches.delete(name))))
+    .then(() => self.clients.claim()));
 });
 
-// Whole answers only: a partial one (206) cannot stand for the file.
-async function networkFirst(event) {
-  const request = event.request;
-  try {
-    const response = await fetch(request);
-    if (response.status === 200) {
-      const copy = response.clone();
-      event.waitUntil(caches.open(CACHE).then((cache) => cache.put(request, copy)));
-    }
-    return response;
-  } catch (offline) {
-    const copy = await caches.match(request, {cacheName: CACHE, ignoreSearch: true});
-    if (copy) return copy;
-    throw offline;
-  }
+// The kept copy, else the network (a file not kept, such as the home screen's icons,
+// is kept once fetched whole; a partial answer, 206, cannot stand for the file).
+// The page is kept as "./" and answers for "index.html" and any query too.
+async function cacheFirst(event) {
+  const cache = await caches.open(CACHE);
+  const scope = new URL(self.registration.scope).pathname;
+  const path = new URL(event.request.url).pathname;
+  const page = path === scope || path === scope + 'index.html';
+  const kept = await cache.match(page ? './' : event.request, {ignoreSearch: page, ignoreVary: true});
+  if (kept) return kept;
+  const response = await fetch(event.request);
+  if (response.status === 200 && !page) event.waitUntil(cache.put(event.request, response.clone()));
+  return response;
 }
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(networkFirst(event));
+  event.respondWith(cacheFirst(event));
 });

@@ -1,43 +1,24 @@
-#include "hosts/desktop/picture_decoder.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "hosts/gles2/picture_decoder.h"
 
 #include <algorithm>
 
-#include "hosts/desktop/asset_stream.h"
-
-namespace desktop {
-namespace {
-
-// Decoded in the pixel format SDL's renderers take as is, so that making the texture
-// on the main thread is a plain copy.
-SDL_Surface* decode(const engine::AssetReader& assets, const std::string& file) {
-    SDL_Surface* loaded = IMG_Load_RW(openAssetStream(assets, file), 1);
-    if (!loaded || loaded->format->format == SDL_PIXELFORMAT_ARGB8888) return loaded;
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    return converted;
-}
-
-}  // namespace
+namespace gles2 {
 
 PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers) : assets_(assets) {
-    for (std::string& file : assets.list(".png")) pictures_.push_back({std::move(file)});
-    for (size_t i = 0; i < pictures_.size(); ++i) index_.emplace(pictures_[i].file, i);
-    // The PNG decoder is set up here, once, before any worker uses it.
-    IMG_Init(IMG_INIT_PNG);
-    // SDL detects the processor's features on first use and writes them into one shared
-    // word bit by bit; a thread reading it meanwhile sees a partial set. Detected here,
-    // before the workers' conversions can be first, so that the main thread never reads
-    // it half written (the audio converters, finding no SSE2, would choose none at all).
-    SDL_HasSSE2();
-    for (int i = 0; i < workers; ++i) {
-        workers_.emplace_back([this] {
-            work();
-            SDL_TLSCleanup();  // SDL's error text of this thread, which SDL frees only for its own threads
-        });
+    for (std::string& file : assets.list(".png")) {
+        Picture& picture = pictures_.emplace_back();
+        picture.file = std::move(file);
     }
+    for (size_t i = 0; i < pictures_.size(); ++i) index_.emplace(pictures_[i].file, i);
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+DecodedImage PictureDecoder::decode(const std::string& file) const {
+    std::string bytes;
+    if (assets_.read(file, bytes)) return decodePng(bytes);
+    DecodedImage missing;
+    missing.problem = "cannot be read";
+    return missing;
 }
 
 PictureDecoder::~PictureDecoder() {
@@ -46,9 +27,6 @@ PictureDecoder::~PictureDecoder() {
         stopping_ = true;
     }
     for (std::thread& worker : workers_) worker.join();
-    for (Picture& picture : pictures_) {
-        if (picture.state == State::Decoded && picture.surface) SDL_FreeSurface(picture.surface);
-    }
 }
 
 std::vector<std::string> PictureDecoder::files() const {
@@ -76,9 +54,9 @@ void PictureDecoder::work() {
 void PictureDecoder::decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock) {
     picture.state = State::Decoding;
     lock.unlock();
-    SDL_Surface* surface = decode(assets_, picture.file);
+    DecodedImage image = decode(picture.file);
     lock.lock();
-    picture.surface = surface;
+    picture.image = std::move(image);
     picture.state = State::Decoded;
     decoded_.notify_all();
 }
@@ -91,17 +69,18 @@ void PictureDecoder::decodeFirst(const std::vector<std::string>& files) {
     }
 }
 
-SDL_Surface* PictureDecoder::take(const std::string& file) {
+std::optional<DecodedImage> PictureDecoder::take(const std::string& file) {
     auto found = index_.find(file);
-    if (found == index_.end()) return nullptr;
+    if (found == index_.end()) return std::nullopt;
     std::unique_lock<std::mutex> lock(mutex_);
     Picture& picture = pictures_[found->second];
+    if (picture.state == State::Taken) return std::nullopt;
     if (picture.state == State::Queued) decodeQueued(picture, lock);
     decoded_.wait(lock, [&] { return picture.state != State::Decoding; });
     return takeDecoded(picture);
 }
 
-std::optional<std::pair<std::string, SDL_Surface*>> PictureDecoder::takeReady() {
+std::optional<std::pair<std::string, DecodedImage>> PictureDecoder::takeReady() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (Picture& picture : pictures_) {
         if (picture.state == State::Decoded) return std::make_pair(picture.file, takeDecoded(picture));
@@ -109,11 +88,10 @@ std::optional<std::pair<std::string, SDL_Surface*>> PictureDecoder::takeReady() 
     return std::nullopt;
 }
 
-SDL_Surface* PictureDecoder::takeDecoded(Picture& picture) {
-    if (picture.state != State::Decoded) return nullptr;
+DecodedImage PictureDecoder::takeDecoded(Picture& picture) {
     picture.state = State::Taken;
     ++taken_;
-    return std::exchange(picture.surface, nullptr);
+    return std::move(picture.image);
 }
 
 bool PictureDecoder::allTaken() const {
@@ -121,4 +99,4 @@ bool PictureDecoder::allTaken() const {
     return taken_ == pictures_.size();
 }
 
-}  // namespace desktop
+}  // namespace gles2

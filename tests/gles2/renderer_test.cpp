@@ -1,7 +1,8 @@
-// Drawing engine frames on an offscreen canvas: where a sprite's quarters land under
-// anchor, scale, rotation and opacity; tints and additive light; the view fitted into
-// a window of another shape; text inside its label; pictures decoded once; a particle
-// system drawn in one call.
+// Drawing engine frames with the GLES2 renderer on an offscreen context: where a
+// sprite's quarters land under anchor, scale, rotation and opacity; tints and additive
+// light; the view fitted into an output of another shape; text inside its label;
+// pictures decoded once; a particle system drawn in one call; what an opaque picture
+// covers left undrawn.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,19 +16,18 @@
 #include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
-#include "hosts/desktop/frame_renderer.h"
-#include "hosts/desktop/sdl_session.h"
+#include "hosts/desktop/ttf_text.h"
+#include "hosts/gles2/renderer.h"
 #include "hosts/posix/asset_folder.h"
-#include "picture.h"
-#include "test_paths.h"
+#include "offscreen.h"
+#include "../desktop/test_paths.h"
 
-namespace desktop_test {
+namespace gles2_test {
 namespace {
 
-using desktop::Canvas;
-using desktop::FrameRenderer;
-using desktop::SdlLibraries;
-using desktop::WindowFit;
+using desktop_test::Picture;
+using desktop_test::Rgba;
+using desktop_test::kResourceDir;
 using engine::Vec2;
 
 const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255},
@@ -64,25 +64,27 @@ protected:
         useView({200, 200}, {200, 200});
     }
     void TearDown() override {
+        renderer_.reset();  // while its context is current
         engine::Director::instance().reset();
         engine::TextureCache::instance().clear();
         std::filesystem::remove_all(folder_);
     }
 
-    // A view of the given pixels with a design height of 200 units, on a canvas.
-    void useView(engine::Size view, engine::Size canvas) {
+    // A view of the given pixels with a design height of 200 units, on an output.
+    void useView(engine::Size view, engine::Size output) {
         auto glView = std::make_unique<engine::GLView>("test", view);
         glView->setDesignResolutionSize(200, 200, engine::ResolutionPolicy::FixedHeight);
         engine::Director::instance().setOpenGLView(std::move(glView));
         renderer_.reset();
-        canvas_ = Canvas::create(canvas);
-        ASSERT_TRUE(canvas_);
-        renderer_ = std::make_unique<FrameRenderer>(canvas_->renderer());
+        if (!offscreen_.open(output)) GTEST_SKIP() << "no offscreen GLES2 context: " << offscreen_.problem();
+        output_ = output;
+        renderer_ = std::make_unique<gles2::Renderer>(text_, engine::Color4B{0, 0, 0, 255});
+        ASSERT_TRUE(renderer_->init());
     }
 
     Picture draw(const engine::DrawList& list) {
-        renderer_->draw(list, *engine::Director::instance().getOpenGLView());
-        return Picture::of(canvas_->surface());
+        renderer_->draw(list, *engine::Director::instance().getOpenGLView(), output_);
+        return offscreen_.picture();
     }
     Picture draw(const engine::Node& root) {
         engine::DrawList list;
@@ -90,10 +92,11 @@ protected:
         return draw(list);
     }
 
-    SdlLibraries sdl_{0};
+    Offscreen offscreen_;
+    desktop::TtfText text_;
     std::string folder_;
-    std::unique_ptr<Canvas> canvas_;
-    std::unique_ptr<FrameRenderer> renderer_;
+    engine::Size output_;
+    std::unique_ptr<gles2::Renderer> renderer_;
 };
 
 struct Placed {
@@ -211,10 +214,12 @@ TEST_F(RendererTest, PicturesAreDecodedOnceAndOutliveNoRenderer) {
     auto first = engine::Sprite::create("quarters.png");
     first->setPosition(100, 100);
     auto second = engine::Sprite::create("quarters.png");
-    SDL_Texture* shared = renderer_->textures().get(*first->texture());
-    EXPECT_EQ(renderer_->textures().get(*second->texture()), shared);
+    GLuint shared = renderer_->pictures().get(*first->texture()).texture;
+    EXPECT_NE(shared, 0u);
+    EXPECT_EQ(renderer_->pictures().get(*second->texture()).texture, shared);
+    EXPECT_TRUE(renderer_->pictures().get(*first->texture()).opaque);
     draw(*first);
-    EXPECT_EQ(renderer_->textures().decodedCount(), 1u);
+    EXPECT_EQ(renderer_->pictures().decodedCount(), 1u);
 
     // A later renderer decodes its own copy instead of using the first one's freed picture.
     useView({200, 200}, {200, 200});
@@ -232,88 +237,45 @@ TEST_F(RendererTest, ParticleSystemIsOneBatch) {
     EXPECT_EQ(renderer_->lastBatchCount(), 1);
 }
 
-// Only pictures with every pixel opaque, drawn at full opacity, skip blending; an
-// opaque one that covers the whole view hides everything listed before it.
-TEST_F(RendererTest, OpaquePicturesSkipBlendingAndHideWhatTheyCover) {
-    SDL_Surface* ghost = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(ghost, nullptr, SDL_MapRGBA(ghost->format, 255, 255, 255, 254));
-    IMG_SavePNG(ghost, (folder_ + "/ghost.png").c_str());
-    SDL_FreeSurface(ghost);
-    std::vector<SDL_BlendMode> blends;
-    size_t vertices = 0;
-    renderer_->setBatchObserver([&](const FrameRenderer::Batch& batch) {
-        blends.push_back(batch.blend);
-        vertices += batch.vertices.size();
-    });
-    struct Case {
-        const char* what;
-        const char* file;
-        engine::Color4B tint;
-        bool additive;
-        SDL_BlendMode blend;
-    } cases[] = {
-        {"opaque picture", "quarters.png", {255, 255, 255, 255}, false, SDL_BLENDMODE_NONE},
-        {"opaque picture, tinted", "quarters.png", {255, 0, 0, 255}, false, SDL_BLENDMODE_NONE},
-        {"opaque picture, faded", "quarters.png", {255, 255, 255, 254}, false, SDL_BLENDMODE_BLEND},
-        {"opaque picture, additive", "quarters.png", {255, 255, 255, 255}, true, SDL_BLENDMODE_ADD},
-        {"picture with a translucent pixel", "ghost.png", {255, 255, 255, 255}, false, SDL_BLENDMODE_BLEND},
-    };
-    for (const Case& c : cases) {
-        engine::DrawList list;
-        engine::DrawItem item = tintedQuarters(c.tint, c.additive);
-        item.texture = engine::TextureCache::instance().get(c.file);
-        list.add(item);
-        blends.clear();
-        draw(list);
-        EXPECT_EQ(blends, std::vector<SDL_BlendMode>{c.blend}) << c.what;
-    }
+// A picture with see-through pixels is blended over what is below, however opaque the
+// rest of it is; an opaque one that covers the whole view hides (and leaves undrawn)
+// everything listed before it, and one that leaves an edge uncovered hides nothing.
+TEST_F(RendererTest, OpaquePicturesHideWhatTheyCoverAndOthersBlend) {
+    SDL_Surface* holed = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(holed, nullptr, SDL_MapRGBA(holed->format, 255, 255, 255, 255));
+    SDL_Rect hole{20, 20, 20, 20};  // the bottom right quarter see-through
+    SDL_FillRect(holed, &hole, SDL_MapRGBA(holed->format, 0, 0, 0, 0));
+    IMG_SavePNG(holed, (folder_ + "/holed.png").c_str());
+    SDL_FreeSurface(holed);
+
+    engine::DrawList blended;
+    blended.add(tintedQuarters({255, 0, 0, 255}, false));
+    engine::DrawItem onTop = tintedQuarters({255, 255, 255, 255}, false);
+    onTop.texture = engine::TextureCache::instance().get("holed.png");
+    blended.add(onTop);
+    Picture picture = draw(blended);
+    EXPECT_LE(picture.distance(110, 110, kRed), 2) << "the red below shows through the hole";
+    EXPECT_LE(picture.distance(90, 90, kWhite), 2);
 
     engine::DrawList covered;
-    covered.add(tintedQuarters({0, 0, 255, 255}, false));  // hidden by the next one
+    engine::DrawItem hidden = onTop;  // a picture that blends: a batch of its own if drawn
+    covered.add(hidden);
     engine::DrawItem cover = tintedQuarters({255, 255, 255, 255}, false);
     cover.transform = {10, 0, 0, 10, -100, -100};  // 400 x 400 around the 200 x 200 view
     covered.add(cover);
     covered.add(tintedQuarters({0, 255, 0, 128}, false));
-    blends.clear();
-    vertices = 0;
-    Picture picture = draw(covered);
-    EXPECT_EQ(blends, (std::vector<SDL_BlendMode>{SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}));
-    EXPECT_EQ(vertices, 8u) << "two quads";
+    picture = draw(covered);
+    EXPECT_EQ(renderer_->lastBatchCount(), 2) << "the cover and the half green quarters";
     EXPECT_LE(picture.distance(10, 10, kRed), 2);  // the cover's red quarter, top left
     EXPECT_LE(picture.distance(110, 110, {128, 255, 128, 255}), 3);  // half green over white
 
     cover.transform = {10, 0, 0, 10, -100, 1};  // one unit short of the view's bottom
     covered.clear();
-    covered.add(tintedQuarters({0, 0, 255, 255}, false));
+    covered.add(hidden);
     covered.add(cover);
-    vertices = 0;
     draw(covered);
-    EXPECT_EQ(vertices, 8u) << "a picture that leaves an edge uncovered hides nothing";
-}
-
-TEST(WindowFitTest, ScalesUniformlyCentresAndMapsBack) {
-    struct Case {
-        engine::Size view, window;
-        float scale;
-        Vec2 offset;
-    };
-    const Case cases[] = {
-        {{540, 960}, {540, 960}, 1, {0, 0}},
-        {{540, 960}, {1080, 1920}, 2, {0, 0}},
-        {{540, 960}, {1000, 960}, 1, {230, 0}},
-        {{540, 960}, {540, 1160}, 1, {0, 100}},
-        {{1080, 1920}, {540, 480}, 0.25f, {135, 0}},
-    };
-    for (const Case& c : cases) {
-        WindowFit fit = WindowFit::of(c.view, c.window);
-        EXPECT_FLOAT_EQ(fit.scale, c.scale);
-        EXPECT_FLOAT_EQ(fit.offset.x, c.offset.x);
-        EXPECT_FLOAT_EQ(fit.offset.y, c.offset.y);
-        Vec2 back = fit.toView(fit.toWindow({123, 456}));
-        EXPECT_NEAR(back.x, 123, 1e-3);
-        EXPECT_NEAR(back.y, 456, 1e-3);
-    }
+    EXPECT_EQ(renderer_->lastBatchCount(), 2) << "a picture that leaves an edge uncovered hides nothing";
 }
 
 }  // namespace
-}  // namespace desktop_test
+}  // namespace gles2_test

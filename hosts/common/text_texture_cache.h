@@ -1,9 +1,10 @@
-// Textures of drawn text, for a host's renderer: each (text, font, pixel size) is
-// drawn once and kept while it is shown. Once more than a few dozen are kept, the
-// texts a frame did not use are dropped, so changing counters do not pile up. A text
-// that could not be drawn is kept as the empty result, so it is not tried every frame.
+// Textures of drawn text, for a host's renderer (what hosts share; standard library
+// only): each (text, font, pixel size) is drawn once and kept while it is shown. Once
+// more than a few dozen are kept, the texts a frame did not use are dropped, so
+// changing counters do not pile up. A text that could not be drawn is kept as the
+// empty result, so it is not tried every frame.
 //
-//   engine::TextTextureCache<MyTexture> texts;
+//   common::TextTextureCache<MyTexture> texts;
 //   MyTexture t = texts.get(text, font, size, [&] { return drawText(text, font, size); });
 //   texts.endFrame([](MyTexture& dropped) { freeTexture(dropped); });
 #pragma once
@@ -13,7 +14,7 @@
 #include <string>
 #include <tuple>
 
-namespace engine {
+namespace common {
 
 template <class Drawn>
 class TextTextureCache {
@@ -67,4 +68,4 @@ private:
     unsigned frame_ = 1;
 };
 
-}  // namespace engine
+}  // namespace common

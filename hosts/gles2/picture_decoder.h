@@ -1,8 +1,9 @@
-// Decodes the game's PNG pictures into SDL surfaces on worker threads, so that the
-// first frame need not wait for pictures it does not show. Only decoding runs on the
-// workers; whoever takes a surface makes a texture of it on the renderer's thread.
-// A picture asked for before a worker reached it is decoded at once by the asker; one
-// a worker is decoding is waited for.
+// Decodes the game's PNG pictures (those of an asset reader) to RGBA on worker threads, so that the first frame
+// need not wait for pictures it does not show. Only decoding runs on the workers;
+// whoever takes a picture makes a texture of it on the GL context's thread. A picture
+// asked for before a worker reached it is decoded at once by the asker; one a worker
+// is decoding is waited for. With no workers, every picture is decoded by the asker.
+// Standard library only (and stb_image): no platform headers.
 #pragma once
 
 #include <condition_variable>
@@ -16,17 +17,16 @@
 #include <vector>
 
 #include "engine/resources.h"
+#include "hosts/gles2/stb_image_decode.h"
 
-struct SDL_Surface;
-
-namespace desktop {
+namespace gles2 {
 
 class PictureDecoder {
 public:
-    // Starts decoding every .png file of the assets, in name order, on `workers`
-    // threads (the reader, read from them, outlives the decoder).
+    // Starts decoding every .png file of the assets, in name order, on `workers` threads.
+    // The reader must outlive the decoder and be safe to read from several threads.
     PictureDecoder(const engine::AssetReader& assets, int workers);
-    ~PictureDecoder();  // stops the workers; frees the surfaces never taken
+    ~PictureDecoder();  // stops the workers
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
@@ -38,12 +38,13 @@ public:
     std::vector<std::string> files() const;
     // Puts these files first in the workers' queue (those still queued).
     void decodeFirst(const std::vector<std::string>& files);
-    // The decoded picture of a file (null when unreadable, or already
-    // taken); the caller owns it.
-    SDL_Surface* take(const std::string& file);
-    // A decoded picture that nobody has taken yet, without waiting; nullopt when none is
-    // ready now. The caller owns the surface.
-    std::optional<std::pair<std::string, SDL_Surface*>> takeReady();
+    // The decoded picture of a file (without pixels and with the reason
+    // when it could not be decoded); nullopt when the assets have no such picture or it
+    // was taken already.
+    std::optional<DecodedImage> take(const std::string& file);
+    // A decoded picture that nobody has taken yet, without waiting; nullopt when none
+    // is ready now.
+    std::optional<std::pair<std::string, DecodedImage>> takeReady();
     // Whether every picture has been taken.
     bool allTaken() const;
 
@@ -52,12 +53,13 @@ private:
     struct Picture {
         std::string file;
         State state = State::Queued;
-        SDL_Surface* surface = nullptr;
+        DecodedImage image;
     };
 
     void work();
+    DecodedImage decode(const std::string& file) const;
     void decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock);
-    SDL_Surface* takeDecoded(Picture& picture);  // with the mutex held
+    DecodedImage takeDecoded(Picture& picture);  // with the mutex held
 
     const engine::AssetReader& assets_;
     std::vector<Picture> pictures_;
@@ -71,4 +73,4 @@ private:
     std::vector<std::thread> workers_;
 };
 
-}  // namespace desktop
+}  // namespace gles2

@@ -1,0 +1,102 @@
+// The logic under the renderer's partial redraws, and the view fit every host shares:
+// which boxes change between two frames' lists (items matched by position, or by
+// their common beginning and end when one list is longer), how boxes are merged, and
+// how a view sits in an output of another shape.
+#include <gtest/gtest.h>
+
+#include "hosts/common/view_fit.h"
+#include "hosts/gles2/damage.h"
+
+namespace gles2_test {
+namespace {
+
+using engine::Vec2;
+using gles2::PixelBox;
+
+engine::DrawItem itemAt(float x) {
+    engine::DrawItem item;
+    item.kind = engine::DrawItem::Kind::Fill;
+    item.transform = {1, 0, 0, 1, x, 0};
+    item.size = {10, 10};
+    return item;
+}
+
+// Item i of a list paints box i: column i * 10.
+std::vector<PixelBox> boxesOf(const std::vector<engine::DrawItem>& items) {
+    std::vector<PixelBox> boxes;
+    for (const engine::DrawItem& item : items) {
+        int x = static_cast<int>(item.transform.tx);
+        boxes.push_back({x, 0, x + 10, 10});
+    }
+    return boxes;
+}
+
+std::vector<PixelBox> changed(const std::vector<engine::DrawItem>& before, const std::vector<engine::DrawItem>& after) {
+    return gles2::changedBoxes(before, boxesOf(before), after, boxesOf(after));
+}
+
+TEST(ChangedBoxesTest, TellsTheOldAndNewPlaceOfWhatDiffers) {
+    std::vector<engine::DrawItem> before{itemAt(0), itemAt(10), itemAt(20)};
+    EXPECT_TRUE(changed(before, before).empty());
+
+    auto moved = before;
+    moved[1] = itemAt(50);
+    EXPECT_EQ(changed(before, moved), (std::vector<PixelBox>{{10, 0, 20, 10}, {50, 0, 60, 10}}));
+
+    auto faded = before;
+    faded[2].color.a = 128;
+    EXPECT_EQ(changed(before, faded), (std::vector<PixelBox>{{20, 0, 30, 10}, {20, 0, 30, 10}}));
+
+    // One more in the middle: what lies between the common beginning and end changed.
+    std::vector<engine::DrawItem> inserted{itemAt(0), itemAt(70), itemAt(10), itemAt(20)};
+    EXPECT_EQ(changed(before, inserted), (std::vector<PixelBox>{{70, 0, 80, 10}}));
+    EXPECT_EQ(changed(inserted, before), (std::vector<PixelBox>{{70, 0, 80, 10}}));
+
+    // Gone from the end, and a whole new list.
+    EXPECT_EQ(changed(before, {itemAt(0), itemAt(10)}), (std::vector<PixelBox>{{20, 0, 30, 10}}));
+    EXPECT_EQ(changed({}, {itemAt(30)}), (std::vector<PixelBox>{{30, 0, 40, 10}}));
+    // Repeated items: the beginning and end that match never overlap.
+    EXPECT_EQ(changed({itemAt(0), itemAt(0)}, {itemAt(0)}).size(), 1u);
+}
+
+TEST(MergeBoxesTest, JoinsWhatCostsNothingThenTheClosestUntilFewAreLeft) {
+    EXPECT_TRUE(gles2::mergeBoxes({{5, 5, 5, 9}}, 4).empty()) << "an empty box is dropped";
+    EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {10, 0, 20, 10}, {100, 100, 110, 110}}, 4),
+              (std::vector<PixelBox>{{0, 0, 20, 10}, {100, 100, 110, 110}}));
+    // Three far apart into two: the two nearest join.
+    EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {20, 0, 30, 10}, {200, 200, 210, 210}}, 2),
+              (std::vector<PixelBox>{{0, 0, 30, 10}, {200, 200, 210, 210}}));
+    // Boxes close enough to be cheaper drawn as one are one.
+    EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {20, 0, 30, 10}}, 8, 100), (std::vector<PixelBox>{{0, 0, 30, 10}}));
+    EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {20, 0, 30, 10}}, 8, 99).size(), 2u);
+    // A join that makes a box reach another joins that one too.
+    EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}}, 8),
+              (std::vector<PixelBox>{{0, 0, 30, 10}}));
+}
+
+TEST(ViewFitTest, ScalesUniformlyCentresAndMapsBack) {
+    struct Case {
+        engine::Size view, window;
+        float scale;
+        Vec2 offset;
+    };
+    const Case cases[] = {
+        {{540, 960}, {540, 960}, 1, {0, 0}},
+        {{540, 960}, {1080, 1920}, 2, {0, 0}},
+        {{540, 960}, {1000, 960}, 1, {230, 0}},
+        {{540, 960}, {540, 1160}, 1, {0, 100}},
+        {{1080, 1920}, {540, 480}, 0.25f, {135, 0}},
+    };
+    for (const Case& c : cases) {
+        common::ViewFit fit = common::ViewFit::of(c.view, c.window);
+        EXPECT_FLOAT_EQ(fit.scale, c.scale);
+        EXPECT_FLOAT_EQ(fit.offset.x, c.offset.x);
+        EXPECT_FLOAT_EQ(fit.offset.y, c.offset.y);
+        Vec2 back = fit.toView(fit.toOutput({123, 456}));
+        EXPECT_NEAR(back.x, 123, 1e-3);
+        EXPECT_NEAR(back.y, 456, 1e-3);
+    }
+}
+
+}  // namespace
+}  // namespace gles2_test

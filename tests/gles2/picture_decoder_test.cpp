@@ -1,0 +1,123 @@
+// Pictures decoded to RGBA on worker threads: a picture asked for is handed over whole
+// whether a worker reached it or not, every other one comes ready in the background,
+// each exactly once; one that cannot be decoded comes without pixels and with the
+// decoder's own reason, taken on the thread that decoded it; whether a picture is
+// opaque is known once it is decoded.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "hosts/gles2/picture_decoder.h"
+#include "hosts/posix/asset_folder.h"
+
+namespace gles2_test {
+namespace {
+
+using gles2::DecodedImage;
+using gles2::PictureDecoder;
+
+class PictureDecoderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = testing::TempDir() + "picture_decoder_" + std::to_string(getpid());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        for (int i = 0; i < kPictures; ++i) writePicture("p" + std::to_string(10 + i) + ".png", 8 + i, 255);
+        writePicture("see_through.png", 4, 200);
+        std::ofstream(folder_ + "/broken.png") << "not a picture";
+        std::ofstream(folder_ + "/notes.txt") << "not a png file";
+        assets_ = posix::openAssetFolder(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // One colour, four rows.
+    void writePicture(const std::string& file, int width, unsigned char alpha) {
+        std::vector<unsigned char> rgba;
+        for (int i = 0; i < width * 4; ++i) rgba.insert(rgba.end(), {10, 200, 30, alpha});
+        ASSERT_TRUE(stbi_write_png((folder_ + "/" + file).c_str(), width, 4, 4, rgba.data(), width * 4));
+    }
+    static int widthOf(const std::string& file) {
+        return file == "see_through.png" ? 4 : std::stoi(file.substr(1, 2)) - 10 + 8;
+    }
+
+    static constexpr int kPictures = 12;
+    static constexpr size_t kFiles = kPictures + 2;  // and the see-through and the broken ones
+    std::string folder_;
+    std::unique_ptr<engine::AssetReader> assets_;
+};
+
+TEST_F(PictureDecoderTest, EveryPictureComesOnceWhetherAskedForOrReady) {
+    for (int workers : {0, 1, 4}) {
+        SCOPED_TRACE(workers);
+        PictureDecoder decoder(*assets_, workers);
+        EXPECT_EQ(decoder.files().size(), kFiles);
+        EXPECT_FALSE(decoder.holds("notes.txt"));
+        std::set<std::string> seen;
+        for (const char* asked : {"p21.png", "p10.png"}) {
+            auto image = decoder.take(asked);
+            ASSERT_TRUE(image && image->rgba) << asked;
+            EXPECT_EQ(image->width, widthOf(asked));
+            EXPECT_EQ(image->height, 4);
+            EXPECT_TRUE(image->opaque);
+            seen.insert(asked);
+            EXPECT_FALSE(decoder.take(asked)) << "taken already";
+        }
+        EXPECT_FALSE(decoder.take("missing.png"));
+        // Without workers nothing gets ready on its own: what is left is asked for.
+        while (!decoder.allTaken()) {
+            auto ready = workers > 0 ? decoder.takeReady() : std::nullopt;
+            if (!ready && workers == 0) {
+                for (const std::string& file : decoder.files()) {
+                    if (seen.count(file)) continue;
+                    ready = std::make_pair(file, std::move(*decoder.take(file)));
+                    break;
+                }
+            }
+            if (!ready) continue;
+            EXPECT_TRUE(seen.insert(ready->first).second) << ready->first << " came twice";
+            if (ready->first == "broken.png") continue;
+            ASSERT_TRUE(ready->second.rgba) << ready->first;
+            EXPECT_EQ(ready->second.width, widthOf(ready->first));
+            EXPECT_EQ(ready->second.opaque, ready->first != "see_through.png") << ready->first;
+        }
+        EXPECT_EQ(seen.size(), kFiles);
+        EXPECT_FALSE(decoder.takeReady());
+    }
+}
+
+TEST_F(PictureDecoderTest, DroppedMidWorkStopsItsWorkers) {
+    for (int round = 0; round < 5; ++round) {
+        PictureDecoder decoder(*assets_, 3);
+        auto image = decoder.take("p15.png");
+        ASSERT_TRUE(image && image->rgba);
+        EXPECT_EQ(image->width, widthOf("p15.png"));
+    }  // each decoder stops its workers at once; the sanitizers see anything left behind
+}
+
+// The reason comes from the thread that decoded: a worker's, read on the worker.
+TEST_F(PictureDecoderTest, AnUndecodablePictureCarriesTheDecodersReason) {
+    std::string bytes = "\x89PNG\r\n\x1a\n truncated";
+    std::ofstream(folder_ + "/truncated.png", std::ios::binary) << bytes;
+    const std::string sameHere = gles2::decodePng(bytes).problem;
+    ASSERT_FALSE(sameHere.empty());
+    PictureDecoder decoder(*assets_, 2);
+    std::optional<std::pair<std::string, DecodedImage>> ready;
+    while (!decoder.allTaken()) {
+        auto next = decoder.takeReady();
+        if (next && next->first == "truncated.png") ready = std::move(next);
+    }
+    ASSERT_TRUE(ready);
+    EXPECT_FALSE(ready->second.rgba);
+    EXPECT_EQ(ready->second.problem, sameHere);
+}
+
+}  // namespace
+}  // namespace gles2_test

@@ -1,0 +1,133 @@
+// Drawing only what changed gives the pixels of a full redraw: the real game replayed
+// (the main menu's floating bubbles, a fade to a board, a round to its end panel, the
+// panel sent away, the back key) with two renderers on one context, one redrawing what
+// changed and one forced to redraw everything, every frame compared pixel for pixel.
+// The partial one is told that the output kept the last frame, so it copies only what
+// changed onto it. Most of the menu's frames must be partial (else the comparison
+// proves nothing), and a lost target (a new output size) is drawn whole.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/director.h"
+#include "hosts/desktop/ttf_text.h"
+#include "hosts/gles2/renderer.h"
+#include "hosts/headless/headless_host.h"
+#include "../desktop/test_paths.h"
+#include "offscreen.h"
+
+namespace gles2_test {
+namespace {
+
+const engine::Size kScreen{240, 400};  // a phone's shape, small for the sanitizers
+
+std::vector<unsigned char> outputPixels(engine::Size output) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(output.width * output.height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height), GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The first pixel that differs, as "x,y"; empty when none does.
+std::string firstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        size_t pixel = i / 4;
+        return std::to_string(pixel % static_cast<size_t>(width)) + "," + std::to_string(pixel / static_cast<size_t>(width));
+    }
+    return {};
+}
+
+class RedrawTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!offscreen_.open(kScreen)) GTEST_SKIP() << "no offscreen GLES2 context: " << offscreen_.problem();
+        partial_ = std::make_unique<gles2::Renderer>(text_, engine::Color4B{0, 0, 0, 255});
+        full_ = std::make_unique<gles2::Renderer>(text_, engine::Color4B{0, 0, 0, 255});
+        ASSERT_TRUE(partial_->init());
+        ASSERT_TRUE(full_->init());
+        full_->setRedraws(gles2::Redraws::Whole);
+    }
+    void TearDown() override {
+        partial_.reset();
+        full_.reset();
+    }
+
+    // Draws the running frame with both renderers and compares them.
+    void compareFrame(engine::Size output) {
+        auto& director = engine::Director::instance();
+        director.collectFrame(list_);
+        // The output still holds the last frame (the full redraw's, the same pixels if
+        // all is well): only what changed is put there.
+        partial_->draw(list_, *director.getOpenGLView(), output, 1);
+        auto drawnPartly = outputPixels(output);
+        full_->draw(list_, *director.getOpenGLView(), output);
+        auto drawnWhole = outputPixels(output);
+        ++frames_;
+        if (!partial_->lastRedrawn().whole) ++partialFrames_;
+        ASSERT_TRUE(full_->lastRedrawn().whole);
+        std::string at = firstDifference(drawnPartly, drawnWhole, static_cast<int>(output.width));
+        if (!at.empty()) ADD_FAILURE() << "frame " << frames_ << " differs at " << at;
+    }
+
+    Offscreen offscreen_;
+    desktop::TtfText text_;
+    std::unique_ptr<gles2::Renderer> partial_, full_;
+    engine::DrawList list_;
+    int frames_ = 0, partialFrames_ = 0;
+};
+
+TEST_F(RedrawTest, EveryFrameOfAReplayIsTheFullRedrawsPixelForPixel) {
+    headless::HeadlessHost* running = nullptr;
+    headless::Options options;
+    options.screen = kScreen;
+    options.keepTrace = false;
+    options.afterFrame = [&] {
+        if (!HasFailure()) compareFrame(kScreen);
+    };
+    headless::HeadlessHost host(std::move(options));
+    running = &host;
+    partial_->preload();
+    full_->preload();
+    ASSERT_TRUE(host.start());
+    host.advance(3);  // the main menu comes in, its bubbles float
+    const int menuFrames = frames_, menuPartial = partialFrames_;
+    host.tapDesign({384, 300});  // two players: a fade to the board
+    host.advance(2);
+    for (engine::Vec2 cell : {engine::Vec2{184, 312}, {184, 512}, {384, 312}, {384, 512}, {584, 312}}) {
+        host.tapDesign(cell);
+        host.advance(0.3);
+    }
+    host.advance(3);  // the line, the celebration, the round end panel
+    host.tapDesign({384, 212});  // the panel's start button
+    host.advance(2.5);
+    host.key(engine::KeyCode::Back);
+    host.advance(1.5);
+    EXPECT_GT(frames_, 600);
+    EXPECT_GT(menuPartial, menuFrames / 2) << "the menu's frames are mostly partial";
+    EXPECT_GT(partialFrames_, frames_ / 3);
+    (void)running;
+}
+
+TEST_F(RedrawTest, ANewOutputSizeIsDrawnWhole) {
+    headless::Options options;
+    options.screen = kScreen;
+    headless::HeadlessHost host(std::move(options));
+    partial_->preload();
+    ASSERT_TRUE(host.start());
+    host.advance(2);
+    auto& director = engine::Director::instance();
+    director.collectFrame(list_);
+    partial_->draw(list_, *director.getOpenGLView(), kScreen);
+    partial_->draw(list_, *director.getOpenGLView(), kScreen);
+    EXPECT_FALSE(partial_->lastRedrawn().whole);
+    EXPECT_EQ(partial_->lastRedrawn().pixels, 0) << "nothing changed";
+    partial_->draw(list_, *director.getOpenGLView(), {200, 400});  // a narrower output: a smaller view
+    EXPECT_TRUE(partial_->lastRedrawn().whole);
+}
+
+}  // namespace
+}  // namespace gles2_test
