@@ -2,6 +2,9 @@
 #include "engine/jni_helper.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace engine::jni {
 namespace {
@@ -41,9 +44,45 @@ JNIEnv* currentThreadEnv(JavaVM* vm) {
     return attached;
 }
 
+// Classes resolved once, as global references of the registered VM. FindClass on a
+// thread that native code attached itself searches only the system class loader,
+// which on a phone does not hold the application's classes; a class first found
+// on a thread the VM started (or from JNI_OnLoad) is then found from any thread.
+std::mutex classesMutex;
+std::map<std::string, jclass, std::less<>>& resolvedClasses() {
+    static std::map<std::string, jclass, std::less<>> classes;
+    return classes;
+}
+
+void dropResolvedClasses(JavaVM* vm) {
+    std::lock_guard lock(classesMutex);
+    auto& classes = resolvedClasses();
+    JNIEnv* env = (vm && !classes.empty()) ? currentThreadEnv(vm) : nullptr;
+    if (env) {
+        for (auto& entry : classes) env->DeleteGlobalRef(entry.second);
+    }
+    classes.clear();
+}
+
 // Clears the exception a failed FindClass or GetStaticMethodID leaves pending.
 void clearPendingException(JNIEnv* env) {
     if (env->ExceptionCheck()) env->ExceptionClear();
+}
+
+// A new local reference to the class, resolved on the first call that finds it.
+jclass classFor(JNIEnv* env, const char* classPath) {
+    std::lock_guard lock(classesMutex);
+    auto& classes = resolvedClasses();
+    auto known = classes.find(std::string_view(classPath));
+    if (known != classes.end()) return static_cast<jclass>(env->NewLocalRef(known->second));
+    jclass found = env->FindClass(classPath);
+    if (!found) {
+        clearPendingException(env);
+        return nullptr;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(found));
+    if (global) classes.emplace(classPath, global);
+    return found;
 }
 
 bool lookUp(JniMethodInfo& info, const char* classPath, const char* methodName,
@@ -52,11 +91,8 @@ bool lookUp(JniMethodInfo& info, const char* classPath, const char* methodName,
     if (!vm || !classPath || !methodName || !signature) return false;
     JNIEnv* env = currentThreadEnv(vm);
     if (!env) return false;
-    jclass classID = env->FindClass(classPath);
-    if (!classID) {
-        clearPendingException(env);
-        return false;
-    }
+    jclass classID = classFor(env, classPath);
+    if (!classID) return false;
     jmethodID methodID = env->GetStaticMethodID(classID, methodName, signature);
     if (!methodID) {
         clearPendingException(env);
@@ -71,7 +107,19 @@ std::string_view orEmpty(const char* text) { return text ? text : ""; }
 
 }  // namespace
 
-void setJavaVM(JavaVM* vm) { registeredVm.store(vm); }
+void setJavaVM(JavaVM* vm) {
+    JavaVM* previous = registeredVm.exchange(vm);
+    if (previous != vm) dropResolvedClasses(previous);
+}
+
+bool resolveClass(const char* classPath) {
+    JavaVM* vm = registeredVm.load();
+    JNIEnv* env = (vm && classPath) ? currentThreadEnv(vm) : nullptr;
+    if (!env) return false;
+    jclass found = classFor(env, classPath);
+    if (found) env->DeleteLocalRef(found);
+    return found != nullptr;
+}
 
 JavaVM* getJavaVM() { return registeredVm.load(); }
 

@@ -18,11 +18,11 @@ constexpr int kBadUsage = 2;
 constexpr int kSmallestScreen = 16, kLargestScreen = 16384;  // view pixels, each side
 
 constexpr const char* kUsage =
-    "usage: noughts [play] [--screen W H] [--store FILE]\n"
-    "       noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR]\n"
-    "       noughts replay SCRIPT --window [--store FILE]\n"
-    "       noughts shot SCRIPT OUT.png [--store FILE]\n"
-    "       noughts --help\n";
+    "usage: noughts [play] [--screen W H] [--store FILE] [--resources DIR]\n"
+    "       noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR] [--resources DIR]\n"
+    "       noughts replay SCRIPT --window [--store FILE] [--resources DIR]\n"
+    "       noughts shot SCRIPT OUT.png [--store FILE] [--resources DIR]\n"
+    "       noughts --help | --version\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -32,7 +32,11 @@ constexpr const char* kHelp =
     "  --store FILE         the counters' file (default $XDG_DATA_HOME/noughts/store.txt)\n"
     "  replay SCRIPT        a script of taps and waits on a virtual clock; its trace on standard output\n"
     "  --exact              the trace's numbers in hexadecimal floating notation, alike on every processor\n"
-    "  shot SCRIPT OUT.png  a replay with no display; its last frame as a PNG\n";
+    "  shot SCRIPT OUT.png  a replay with no display; its last frame as a PNG\n"
+    "  --resources DIR      the game's pictures, sounds and font (default: found beside the program)\n"
+    "  --version            the version\n"
+    "\n"
+    "The manual page tells more: man 6 noughts\n";
 
 int usage(const std::string& problem = {}) {
     if (!problem.empty()) std::fprintf(stderr, "noughts: %s\n", problem.c_str());

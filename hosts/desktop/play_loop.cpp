@@ -31,6 +31,7 @@
 #include "hosts/gles2/picture_decoder.h"
 #include "hosts/posix/asset_folder.h"
 #include "hosts/posix/file_store.h"
+#include "hosts/posix/resource_root.h"
 #include "hosts/posix/system_random.h"
 
 namespace desktop {
@@ -169,7 +170,7 @@ int play(const PlayOptions& options) {
     // The pictures decode while the window and its renderer are made and the first
     // scene is built; the first frame waits only for the ones it shows. The reader
     // they come through is the one the platform installs.
-    std::unique_ptr<engine::AssetReader> assets = posix::openAssetFolder(NOUGHTS_RESOURCE_DIR);
+    std::unique_ptr<engine::AssetReader> assets = posix::openAssetFolder(posix::resourceFolder());
     auto decoder = std::make_unique<gles2::PictureDecoder>(*assets, gles2::PictureDecoder::workersForThisMachine());
     // The platform comes once the window is there: what stops a game without one is
     // all a player is told.

@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/application.h"
@@ -14,13 +13,11 @@
 #include "engine/platform.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "engine/jni_helper.h"
 #include "engine/texture.h"
 #include "hosts/posix/asset_folder.h"
 #include "hosts/posix/file_store.h"
-
-#ifdef NOUGHTS_HAVE_JNI_TRACE
-#include "engine/jni_helper.h"
-#endif
+#include "hosts/posix/resource_root.h"
 
 namespace headless {
 namespace {
@@ -87,15 +84,6 @@ private:
     HeadlessHost& host_;
 };
 
-std::string defaultResourceRoot() {
-    if (const char* chosen = std::getenv("NOUGHTS_RESOURCES"); chosen && *chosen) return chosen;
-#ifdef NOUGHTS_RESOURCE_DIR
-    return NOUGHTS_RESOURCE_DIR;
-#else
-    return "resources";
-#endif
-}
-
 }  // namespace
 
 HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
@@ -114,7 +102,7 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
         randomQueue_.pop_front();
         return value;
     };
-    std::string root = options_.resourceRoot.empty() ? defaultResourceRoot() : options_.resourceRoot;
+    std::string root = options_.resourceRoot.empty() ? posix::resourceFolder() : options_.resourceRoot;
     platform.assets = posix::openAssetFolder(std::move(root));
     platform.openStore = [this] {
         auto medium = options_.storeFile.empty() ? nullptr : posix::openFileStore(options_.storeFile);
@@ -126,17 +114,13 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     director.setSceneObserver([this](const engine::Scene& scene, float fade) {
         record("scene " + scene.contentName() + (fade < 0 ? "" : " fade " + number(fade, 3)));
     });
-#ifdef NOUGHTS_HAVE_JNI_TRACE
     engine::jni::setLookupObserver([this](std::string_view cls, std::string_view method, std::string_view sig, bool found) {
         record("jni " + std::string(cls) + " " + std::string(method) + " " + std::string(sig) + (found ? " found" : " missing"));
     });
-#endif
 }
 
 HeadlessHost::~HeadlessHost() {
-#ifdef NOUGHTS_HAVE_JNI_TRACE
     engine::jni::setLookupObserver(nullptr);
-#endif
     engine::uninstallPlatform();
     engine::setExactLogNumbers(false);
 }

@@ -39,7 +39,7 @@ namespace headless {
 struct Options {
     engine::Size screen{768, 1024};  // device pixels
     std::string storeFile;           // empty: the store lives in memory only
-    std::string resourceRoot;        // empty: $NOUGHTS_RESOURCES, else the build's resources folder
+    std::string resourceRoot;        // empty: the root the program already set
     // Where audio requests go after they are traced (a real device, say); may be null.
     std::shared_ptr<engine::AudioPlayer> audioOut;
     // Called after every frame (a window host draws here); may be empty.

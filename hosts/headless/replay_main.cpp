@@ -18,7 +18,7 @@ constexpr int kBadUsage = 2;
 
 int usage(const char* problem = nullptr) {
     if (problem) std::fprintf(stderr, "noughts: %s\n", problem);
-    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR]\n");
+    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR] [--resources DIR]\n");
     return kBadUsage;
 }
 

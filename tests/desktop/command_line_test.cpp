@@ -43,7 +43,21 @@ TEST(CommandLineTest, HelpSucceedsOnStandardOutput) {
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out.rfind("usage: noughts", 0), 0u) << help.out;
         EXPECT_NE(help.out.find("--screen W H"), std::string::npos);
+        EXPECT_NE(help.out.find("man 6 noughts"), std::string::npos);
     }
+}
+
+TEST(CommandLineTest, VersionNeedsNoResources) {
+    Outcome version = run("--version --resources /nonexistent", false);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(testing::internal::RE::FullMatch(version.out, "noughts [0-9]+\\.[0-9]+\\.[0-9]+\n")) << version.out;
+}
+
+TEST(CommandLineTest, MissingResourceFolderIsNamed) {
+    Outcome missing = run("shot a.script b.png --resources /nonexistent/noughts", true);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("no resource folder found (tried /nonexistent/noughts)"), std::string::npos)
+        << missing.out;
 }
 
 TEST(CommandLineTest, WrongOptionsSayWhatIsWrong) {
@@ -56,6 +70,8 @@ TEST(CommandLineTest, WrongOptionsSayWhatIsWrong) {
         {"--screen 600 8O0", "(got 600 8O0)"},
         {"--screen 600 99999", "(got 600 99999)"},
         {"--store", "noughts: --store takes a file"},
+        {"--resources", "noughts: --resources takes a folder"},
+        {"shot any.replay out.png --resources ''", "noughts: --resources takes a folder"},
         {"--store ''", "noughts: --store takes a file"},
         {"replay any.replay --store ''", "noughts: --store takes a file"},
         {"replay any.replay --window --store ''", "noughts: --store takes a file"},
