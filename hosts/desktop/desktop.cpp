@@ -1,6 +1,8 @@
 // The desktop host's commands: play in a window, a replay in a window, a screenshot.
 #include "hosts/desktop/desktop.h"
 
+#include "hosts/posix/resource_root.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -101,14 +103,19 @@ bool asksForHelp(const std::vector<std::string_view>& words) {
 }  // namespace
 
 void explainNoDisplay() {
+    // The program as this player runs it: the build's or the installed one.
+    const std::string folder = posix::programFolder();
+    const std::string program = folder.empty() ? "noughts" : folder + "/noughts";
+    const char* p = program.c_str();
     std::fprintf(stderr,
                  "noughts: there is no display to open the game's window on.\n"
                  "To play, run it from a desktop session (X11 or Wayland), or on a virtual display:\n"
-                 "    xvfb-run -a build/noughts\n"
+                 "    xvfb-run -a %s\n"
                  "To take a screenshot of a replay script without any display:\n"
-                 "    build/noughts shot SCRIPT OUT.png\n"
+                 "    %s shot SCRIPT OUT.png\n"
                  "To run a replay script and read its trace:\n"
-                 "    build/noughts replay SCRIPT\n");
+                 "    %s replay SCRIPT\n",
+                 p, p, p);
 }
 
 void explainNoWindow(const char* reason) {
