@@ -52,6 +52,16 @@ void keepPixelsAcrossSwaps() {
     }
 }
 
+// Whether the current context's configuration can draw on windows.
+bool surfaceCanBeAWindow(EGLDisplay display) {
+    EGLint id = 0, count = 0, types = 0;
+    if (eglQueryContext(display, eglGetCurrentContext(), EGL_CONFIG_ID, &id) != EGL_TRUE) return true;
+    const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    EGLConfig config = nullptr;
+    if (eglChooseConfig(display, wanted, &config, 1, &count) != EGL_TRUE || count != 1) return true;
+    return eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types) != EGL_TRUE || (types & EGL_WINDOW_BIT) != 0;
+}
+
 bool environmentHas(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -132,12 +142,14 @@ int Window::bufferAge() const {
     }();
     EGLint age = 0;
     if (hasAge && eglQuerySurface(display, surface, EGL_BUFFER_AGE_EXT, &age) == EGL_TRUE && age > 0) return age;
-    // A surface whose swap keeps its pixels (an offscreen one, say) holds the last frame.
+    // A surface whose swaps keep its pixels holds the last frame: a window asked to
+    // preserve them, or a surface that cannot be a window (a pbuffer, as SDL's
+    // offscreen driver makes), on which a swap does nothing.
     EGLint behaviour = 0;
     if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE && behaviour == EGL_BUFFER_PRESERVED) {
         return 1;
     }
-    return 0;
+    return surfaceCanBeAWindow(display) ? 0 : 1;
 }
 
 SDL_Surface* Window::readPixels() const {

@@ -1,7 +1,9 @@
 #include "hosts/gles2/damage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 namespace gles2 {
 
@@ -18,14 +20,57 @@ PixelBox PixelBox::intersect(const PixelBox& other) const {
     return common.empty() ? PixelBox{} : common;
 }
 
-std::vector<PixelBox> changedBoxes(const std::vector<engine::DrawItem>& before, const std::vector<PixelBox>& beforeBoxes,
-                                   const std::vector<engine::DrawItem>& after, const std::vector<PixelBox>& afterBoxes) {
+namespace {
+
+constexpr size_t kMostBands = 16;
+
+// How far the outline reaches left and right between two heights: its corners between
+// them and where its edges cross them.
+std::pair<float, float> widthBetween(const Footprint& footprint, float top, float bottom) {
+    float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+    auto take = [&](float x) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+    };
+    for (size_t i = 0; i < footprint.corners; ++i) {
+        engine::Vec2 a = footprint.outline[i], b = footprint.outline[(i + 1) % footprint.corners];
+        if (a.y >= top && a.y <= bottom) take(a.x);
+        for (float y : {top, bottom}) {
+            if ((a.y < y) != (b.y < y)) take(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
+        }
+    }
+    return {left, right};
+}
+
+}  // namespace
+
+void appendCover(const Footprint& footprint, std::vector<PixelBox>& boxes, int bandHeight) {
+    const PixelBox& box = footprint.box;
+    if (box.empty()) return;
+    const int height = box.bottom - box.top;
+    const int bands = footprint.corners < 3 ? 1 : std::clamp(height / std::max(bandHeight, 1), 1, static_cast<int>(kMostBands));
+    if (bands == 1) {
+        boxes.push_back(box);
+        return;
+    }
+    for (int band = 0; band < bands; ++band) {
+        int top = box.top + height * band / bands, bottom = box.top + height * (band + 1) / bands;
+        // A pixel's row is its centre; a pixel more each way, as the box has, for rounding.
+        auto [left, right] = widthBetween(footprint, static_cast<float>(top - 1), static_cast<float>(bottom + 1));
+        if (left > right) continue;
+        PixelBox part{static_cast<int>(std::floor(left)) - 1, top, static_cast<int>(std::ceil(right)) + 1, bottom};
+        if (PixelBox inside = part.intersect(box); !inside.empty()) boxes.push_back(inside);
+    }
+}
+
+std::vector<PixelBox> changedBoxes(const std::vector<engine::DrawItem>& before, const std::vector<Footprint>& beforePaint,
+                                   const std::vector<engine::DrawItem>& after, const std::vector<Footprint>& afterPaint) {
     std::vector<PixelBox> changed;
     if (before.size() == after.size()) {
         for (size_t i = 0; i < after.size(); ++i) {
             if (before[i] == after[i]) continue;
-            changed.push_back(beforeBoxes[i]);
-            changed.push_back(afterBoxes[i]);
+            appendCover(beforePaint[i], changed);
+            appendCover(afterPaint[i], changed);
         }
         return changed;
     }
@@ -34,8 +79,8 @@ std::vector<PixelBox> changedBoxes(const std::vector<engine::DrawItem>& before, 
     while (head < shorter && before[head] == after[head]) ++head;
     size_t tail = 0;
     while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
-    for (size_t i = head; i < before.size() - tail; ++i) changed.push_back(beforeBoxes[i]);
-    for (size_t i = head; i < after.size() - tail; ++i) changed.push_back(afterBoxes[i]);
+    for (size_t i = head; i < before.size() - tail; ++i) appendCover(beforePaint[i], changed);
+    for (size_t i = head; i < after.size() - tail; ++i) appendCover(afterPaint[i], changed);
     return changed;
 }
 

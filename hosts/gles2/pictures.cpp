@@ -43,7 +43,8 @@ void Pictures::forgetContext() {
 std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const DecodedImage& image) {
     auto slot = std::make_shared<Slot>();
     slot->owner = this;
-    if (image.rgba) slot->picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque};
+    if (image.rgba) slot->picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque,
+                                                image.reach};
     if (!image.rgba) {
         engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot decode %s: %s", file.c_str(), image.problem.c_str());
     } else if (!slot->picture.texture) {

@@ -32,6 +32,7 @@ public:
     struct Picture {
         GLuint texture = 0;  // 0 when the picture cannot be decoded
         bool opaque = false;
+        float reach = 0;  // how far from its centre it paints, in its pixels
     };
 
     // Decodes every .png file of the game's assets, on `workers` threads besides this

@@ -1,6 +1,7 @@
 #include "hosts/gles2/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -67,6 +68,18 @@ constexpr long long kBoxCostOfView = 2048;  // 1/2048 of the view
 // Past this share of the view changed, the whole view is drawn at once.
 constexpr double kMostChangedShare = 0.75;
 constexpr size_t kNoCover = std::numeric_limits<size_t>::max();
+
+// The corners of a polygon around the unit circle (its edges touch the circle).
+const std::array<engine::Vec2, Footprint::kMostCorners> kAroundCircle = [] {
+    std::array<engine::Vec2, Footprint::kMostCorners> corners{};
+    const double step = 2 * 3.14159265358979323846 / static_cast<double>(corners.size());
+    const double outward = 1 / std::cos(step / 2);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        corners[i] = {static_cast<float>(std::cos(step * static_cast<double>(i)) * outward),
+                      static_cast<float>(std::sin(step * static_cast<double>(i)) * outward)};
+    }
+    return corners;
+}();
 // How many frames back the boxes put on the output are remembered, for outputs that
 // keep their pixels for a few frames (a swap chain of that many buffers).
 constexpr size_t kFramesRemembered = 4;
@@ -161,7 +174,7 @@ void Renderer::forgetContext() {
     target_ = {};
     recentlyPut_.clear();
     shown_.clear();
-    shownBoxes_.clear();
+    shownPaint_.clear();
     pictures_.forgetContext();
     texts_.forgetContext();
     vertices_.clear();
@@ -226,12 +239,12 @@ void Renderer::dropTarget() {
     target_ = {};
 }
 
-// A target of the size, made anew when it has another or none; true when made anew
-// (nothing is kept in it). Without one that works, frames go straight to the output.
+// A target of the size, made anew when it has another or none (then nothing is kept in
+// it yet); false when there can be none: frames then go straight to the output.
 bool Renderer::ensureTarget(int width, int height) {
-    if (target_.framebuffer && target_.width == width && target_.height == height) return false;
+    if (target_.framebuffer && target_.width == width && target_.height == height) return true;
     dropTarget();
-    if (width <= 0 || height <= 0) return true;
+    if (width <= 0 || height <= 0) return false;
     glGenTextures(1, &target_.texture);
     glBindTexture(GL_TEXTURE_2D, target_.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -247,12 +260,13 @@ bool Renderer::ensureTarget(int width, int height) {
     if (complete) {
         target_.width = width;
         target_.height = height;
+        targetFresh_ = true;
         return true;
     }
     engine::logPrint(engine::LogPriority::Warn, kTag, "no offscreen target: every frame is drawn whole");
     dropTarget();
     targetWorks_ = false;
-    return true;
+    return false;
 }
 
 void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output, int outputAge) {
@@ -269,32 +283,64 @@ void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, en
         }
         pictures_.decodeSoon(shown);
     }
-    bool fresh = false;
-    if (redraws_ == Redraws::Direct) {
-        dropTarget();
-    } else if (targetWorks_) {
-        fresh = ensureTarget(width, height);
-    }
     bindAttributes();
-    if (target_.framebuffer) {
-        glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
-        glViewport(0, 0, width, height);
-        surface_ = {static_cast<float>(width), static_cast<float>(height)};
-        origin_ = {};
-        std::vector<PixelBox> boxes = boxesToRedraw(list, {0, 0, width, height}, fresh);
-        redraw(list.items(), boxes, height);
-        putOnOutput(area, output, boxes, outputAge);
+    const bool outputKept = redraws_ == Redraws::Changed && keptOnOutput(output, area, outputAge);
+    if (outputKept || redraws_ == Redraws::Direct || !targetWorks_ || !ensureTarget(width, height)) {
+        dropTarget();
+        drawOnOutput(list, output, area, outputKept ? outputAge : 0);
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
-        surface_ = output;
-        origin_ = {static_cast<float>(area.left), static_cast<float>(area.top)};
+        drawThroughTarget(list, output, area);
+    }
+    putOutput_ = output;
+    putArea_ = area;
+    texts_.endFrame();
+}
+
+// Whether the output holds this renderer's picture of `age` frames ago, with the view
+// where it is now, and the boxes changed since are known.
+bool Renderer::keptOnOutput(engine::Size output, const PixelBox& area, int age) const {
+    return age >= 1 && output == putOutput_ && area == putArea_ && static_cast<size_t>(age - 1) <= recentlyPut_.size();
+}
+
+// An output that keeps its pixels is the kept picture itself: what changed since the
+// frame it holds (this frame's boxes and those of the frames between) is redrawn on it.
+// Otherwise the whole view is drawn there, the margins cleared.
+void Renderer::drawOnOutput(const engine::DrawList& list, engine::Size output, const PixelBox& area, int age) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
+    surface_ = output;
+    origin_ = {static_cast<float>(area.left), static_cast<float>(area.top)};
+    std::vector<PixelBox> boxes = boxesToRedraw(list, area, age == 0);
+    remember(boxes);
+    if (!redrawn_.whole && age > 1) {
+        for (size_t i = 1; i < static_cast<size_t>(age); ++i) boxes.insert(boxes.end(), recentlyPut_[i].begin(), recentlyPut_[i].end());
+        boxes = mergeBoxes(std::move(boxes), kMostBoxes, area.area() / kBoxCostOfView);
+    }
+    bool clearBoxes = !covered_;
+    if (age == 0 && (clearBoxes || area != PixelBox{0, 0, rounded(output.width), rounded(output.height)})) {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        redraw(list.items(), boxesToRedraw(list, area, true), static_cast<int>(output.height));
+        clearBoxes = false;
     }
-    texts_.endFrame();
+    redraw(list.items(), boxes, static_cast<int>(output.height), clearBoxes);
+}
+
+// What changed is redrawn in the target, then the whole target put on the output.
+void Renderer::drawThroughTarget(const engine::DrawList& list, engine::Size output, const PixelBox& area) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
+    glViewport(0, 0, target_.width, target_.height);
+    surface_ = {static_cast<float>(target_.width), static_cast<float>(target_.height)};
+    origin_ = {};
+    redraw(list.items(), boxesToRedraw(list, {0, 0, target_.width, target_.height}, targetFresh_), target_.height, !covered_);
+    targetFresh_ = false;
+    remember({area});
+    putOnOutput(area, output);
+}
+
+void Renderer::remember(std::vector<PixelBox> put) {
+    recentlyPut_.push_front(std::move(put));
+    if (recentlyPut_.size() > kFramesRemembered) recentlyPut_.pop_back();
 }
 
 // The items' quads and boxes for this frame, and the boxes to redraw: those of what
@@ -305,21 +351,23 @@ std::vector<PixelBox> Renderer::boxesToRedraw(const engine::DrawList& list, cons
     covered_ = cover != kNoCover;
     firstDrawn_ = covered_ ? cover : 0;
     quads_.assign(items.size(), {});
-    boxes_.assign(items.size(), {});
+    paint_.assign(items.size(), {});
     for (size_t i = firstDrawn_; i < items.size(); ++i) {
-        if (quadOf(items[i], quads_[i])) boxes_[i] = boxOf(quads_[i]).intersect(whole);
+        if (quadOf(items[i], quads_[i])) paint_[i] = footprintOf(quads_[i], whole);
     }
-    bool wholeView = fresh || redraws_ != Redraws::Changed || !sameFit(fit_, shownFit_) || shownScale_ != view_->scale();
+    bool wholeView = fresh || redraws_ != Redraws::Changed || !sameFit(fit_, shownFit_) || shownScale_ != view_->scale() ||
+                     origin_.x != shownOrigin_.x || origin_.y != shownOrigin_.y;
     std::vector<PixelBox> boxes;
     long long changed = 0;
     if (!wholeView) {
-        boxes = mergeBoxes(changedBoxes(shown_, shownBoxes_, items, boxes_), kMostBoxes, whole.area() / kBoxCostOfView);
+        boxes = mergeBoxes(changedBoxes(shown_, shownPaint_, items, paint_), kMostBoxes, whole.area() / kBoxCostOfView);
         for (const PixelBox& box : boxes) changed += box.area();
         wholeView = static_cast<double>(changed) > kMostChangedShare * static_cast<double>(whole.area());
     }
     shown_ = items;
-    shownBoxes_ = boxes_;
+    shownPaint_ = paint_;
     shownFit_ = fit_;
+    shownOrigin_ = origin_;
     shownScale_ = view_->scale();
     if (wholeView) {
         boxes = {whole};
@@ -331,44 +379,29 @@ std::vector<PixelBox> Renderer::boxesToRedraw(const engine::DrawList& list, cons
 
 // Each box clipped on its own, with every item that paints in it, in the list's order;
 // under no cover, the box is cleared first.
-void Renderer::redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight) {
+void Renderer::redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight,
+                      bool clearBoxes) {
     glEnable(GL_SCISSOR_TEST);
     glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
     for (const PixelBox& box : boxes) {
         glScissor(box.left, surfaceHeight - box.bottom, box.right - box.left, box.bottom - box.top);
-        if (!covered_ && target_.framebuffer) glClear(GL_COLOR_BUFFER_BIT);
+        if (clearBoxes) glClear(GL_COLOR_BUFFER_BIT);
         for (size_t i = firstDrawn_; i < items.size(); ++i) {
-            if (quads_[i].texture && boxes_[i].overlaps(box)) addQuad(quads_[i], items[i].color);
+            if (quads_[i].texture && paint_[i].box.overlaps(box)) addQuad(quads_[i], items[i].color);
         }
         flush();
     }
 }
 
 // The kept picture copied as it is (no filtering, no blending) onto the view's place
-// in the output. An output that still holds this renderer's picture of `age` frames
-// ago only gets what changed since: this frame's boxes and those of the frames
-// between. Otherwise the whole picture is copied and the margins, if any, cleared.
-void Renderer::putOnOutput(const PixelBox& area, engine::Size output, std::vector<PixelBox> boxes, int age) {
+// in the output, the margins, if any, cleared.
+void Renderer::putOnOutput(const PixelBox& area, engine::Size output) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
-    for (PixelBox& box : boxes) box = {box.left + area.left, box.top + area.top, box.right + area.left, box.bottom + area.top};
-    const bool knownOutput = redraws_ == Redraws::Changed && output == putOutput_ && area == putArea_ && age >= 1 &&
-                             static_cast<size_t>(age - 1) <= recentlyPut_.size();
-    std::vector<PixelBox> toCopy = boxes;
-    for (int i = 0; knownOutput && i < age - 1; ++i) {
-        toCopy.insert(toCopy.end(), recentlyPut_[static_cast<size_t>(i)].begin(), recentlyPut_[static_cast<size_t>(i)].end());
-    }
-    recentlyPut_.push_front(boxes);
-    if (recentlyPut_.size() > kFramesRemembered) recentlyPut_.pop_back();
-    putOutput_ = output;
-    putArea_ = area;
     glDisable(GL_SCISSOR_TEST);
-    if (!knownOutput) {
-        toCopy = {area};
-        if (area != PixelBox{0, 0, rounded(output.width), rounded(output.height)}) {
-            glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
+    if (area != PixelBox{0, 0, rounded(output.width), rounded(output.height)}) {
+        glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
     auto clip = [&](int x, int y, float u, float v) {
         return Vertex{static_cast<float>(x) / output.width * 2 - 1, 1 - static_cast<float>(y) / output.height * 2, u, v,
@@ -376,17 +409,12 @@ void Renderer::putOnOutput(const PixelBox& area, engine::Size output, std::vecto
     };
     const int itemBatches = batches_;
     glUseProgram(copyProgram_);
-    glEnable(GL_SCISSOR_TEST);
-    for (const PixelBox& box : toCopy) {
-        glScissor(box.left, static_cast<GLint>(output.height) - box.bottom, box.right - box.left, box.bottom - box.top);
-        vertices_ = {clip(area.left, area.top, 0, 1), clip(area.right, area.top, 1, 1),
-                     clip(area.right, area.bottom, 1, 0), clip(area.left, area.bottom, 0, 0)};
-        indices_ = {0, 1, 2, 0, 2, 3};
-        batchTexture_ = target_.texture;
-        batchBlend_ = Blend::Opaque;
-        flush();
-    }
-    glDisable(GL_SCISSOR_TEST);
+    vertices_ = {clip(area.left, area.top, 0, 1), clip(area.right, area.top, 1, 1), clip(area.right, area.bottom, 1, 0),
+                 clip(area.left, area.bottom, 0, 0)};
+    indices_ = {0, 1, 2, 0, 2, 3};
+    batchTexture_ = target_.texture;
+    batchBlend_ = Blend::Opaque;
+    flush();
     glUseProgram(program_);
     batches_ = itemBatches;
 }
@@ -419,7 +447,9 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
             Blend blend = item.additive ? Blend::Additive
                           : picture.opaque && item.color.a == 255 ? Blend::Opaque
                                                                    : Blend::Normal;
-            quad = {picture.texture, blend, Corners::box(item.size.width, item.size.height), item.transform};
+            float unitsPerPixel = std::max(item.size.width / item.texture->size.width, item.size.height / item.texture->size.height);
+            quad = {picture.texture, blend, Corners::box(item.size.width, item.size.height), item.transform,
+                    picture.reach * unitsPerPixel};
             return picture.texture != 0;
         }
         case Kind::Text: {
@@ -440,14 +470,41 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
     return false;
 }
 
-// The pixels the quad may paint on the surface drawn on: its corners' box, a pixel wider
-// each way (linear filtering never reaches past a quad's edge; the margin is for rounding).
-PixelBox Renderer::boxOf(const Quad& quad) const {
-    const engine::Vec2 corners[] = {quad.corners.topLeft, quad.corners.topRight, quad.corners.bottomRight,
-                                    quad.corners.bottomLeft};
+// Where the quad may paint on the surface drawn on, within the whole view: its corners'
+// box, a pixel wider each way (linear filtering never reaches past a quad's edge; the
+// margin is for rounding), and the outline of its corners when it is turned. A picture
+// whose pixels lie within a circle of its centre (a round one) paints within that
+// circle too: when that is the tighter bound, its box and outline are the circle's.
+Footprint Renderer::footprintOf(const Quad& quad, const PixelBox& whole) const {
+    const Corners& c = quad.corners;
+    const engine::Affine& t = quad.transform;
+    const std::array<engine::Vec2, 4> corners{c.topLeft, c.topRight, c.bottomRight, c.bottomLeft};
+    Footprint paint;
+    paint.box = surfaceBox(t, corners);
+    if (t.b != 0 || t.c != 0) {
+        for (engine::Vec2 corner : corners) paint.outline[paint.corners++] = toSurface(t.apply(corner));
+    }
+    if (quad.reach > 0) {
+        engine::Vec2 centre = (c.topLeft + c.bottomRight) * 0.5f, middle = t.apply(centre);
+        float x = quad.reach * std::sqrt(t.a * t.a + t.c * t.c), y = quad.reach * std::sqrt(t.b * t.b + t.d * t.d);
+        PixelBox round = paint.box.intersect(
+            surfaceBox({}, {middle + engine::Vec2{-x, -y}, middle + engine::Vec2{x, -y}, middle + engine::Vec2{x, y},
+                            middle + engine::Vec2{-x, y}}));
+        if (round.area() < paint.box.area()) {
+            paint.box = round;
+            paint.corners = 0;
+            for (engine::Vec2 unit : kAroundCircle) paint.outline[paint.corners++] = toSurface(t.apply(centre + unit * quad.reach));
+        }
+    }
+    paint.box = paint.box.intersect(whole);
+    return paint;
+}
+
+// The box of four design points, transformed, on the surface drawn on, a pixel wider each way.
+PixelBox Renderer::surfaceBox(const engine::Affine& transform, const std::array<engine::Vec2, 4>& points) const {
     float left = std::numeric_limits<float>::max(), top = left, right = -left, bottom = -left;
-    for (engine::Vec2 corner : corners) {
-        engine::Vec2 at = toSurface(quad.transform.apply(corner));
+    for (engine::Vec2 point : points) {
+        engine::Vec2 at = toSurface(transform.apply(point));
         left = std::min(left, at.x);
         right = std::max(right, at.x);
         top = std::min(top, at.y);

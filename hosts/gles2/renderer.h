@@ -10,13 +10,15 @@
 // - a picture whose every pixel is opaque, drawn at full opacity, is copied without
 //   blending; whatever lies under one that covers the whole view is not drawn, and
 //   the view is then not cleared either;
-// - the last picture is kept in an offscreen target the size of the view on the
-//   output. Each frame redraws only the boxes of what changed since the frame before
-//   (what moved, turned, faded, was shown, hidden or changed its picture: old and new
-//   place), clipped to them, then copies the target to the output (only what changed
-//   when the output kept its pixels, as EGL's buffer age tells). Most of the view
-//   changed (a fade), a new size or a lost target: the whole view is drawn. The
-//   pixels are the same as a full redraw's; setRedraws() forces those (for comparisons).
+// - the last picture is kept, and each frame redraws only the boxes of what changed
+//   since (what moved, turned, faded, was shown, hidden or changed its picture: old
+//   and new place), clipped to them. An output that keeps its pixels (as EGL's buffer
+//   age or preserved swaps tell) is itself the kept picture: the boxes changed since
+//   the frame it holds are redrawn on it. Otherwise the picture is kept in an offscreen
+//   target the size of the view, which is then copied whole onto the output. Most of
+//   the view changed (a fade), a new size or a lost target: the whole view is drawn.
+//   The pixels are the same as a full redraw's; setRedraws() forces those (for
+//   comparisons).
 // The view is fitted into the output with one scale and centred, the output's margins
 // cleared to the background colour.
 //
@@ -34,6 +36,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -53,8 +56,9 @@ class GLView;
 namespace gles2 {
 
 // What each frame redraws: what changed (the default); the whole view, in the target
-// and then whole on the output (the pixels of a frame that changed all over); or the
-// whole view straight onto the output with no picture kept (drawing as without one).
+// and then whole on the output (the pixels of a frame that changed all over, where the
+// output keeps none); or the whole view straight onto the output with no picture kept
+// (drawing as without one).
 enum class Redraws { Changed, Whole, Direct };
 
 // What the last draw redrew.
@@ -88,11 +92,10 @@ public:
     // The GL context was lost and every GL object with it: they are forgotten, not
     // deleted; init() and preload() on the restored context make them again.
     void forgetContext();
-    // Draws the list into the kept picture (what changed, or all of it) and puts the
-    // picture on the output (pixels, the window's framebuffer), the view fitted into it.
-    // outputAge: how many frames ago the output's pixels were put there by this
-    // renderer, as a platform that keeps them can tell (EGL's buffer age; 1 when they
-    // are kept from the last frame); 0 when unknown: the whole picture is put there.
+    // Draws the list on the output (pixels, the window's framebuffer), the view fitted
+    // into it: what changed, or all of it. outputAge: how many frames ago the output's
+    // pixels were put there by this renderer, as a platform that keeps them can tell
+    // (EGL's buffer age; 1 when they are kept from the last frame); 0 when unknown.
     void draw(const engine::DrawList& list, const engine::GLView& view, engine::Size output, int outputAge = 0);
     void setRedraws(Redraws redraws) { redraws_ = redraws; }
 
@@ -119,6 +122,7 @@ private:
         Blend blend = Blend::Normal;
         Corners corners;
         engine::Affine transform;
+        float reach = 0;  // a picture's: how far from the corners' centre it paints (local units); 0: anywhere in them
     };
     struct Target {
         GLuint framebuffer = 0, texture = 0;
@@ -129,12 +133,18 @@ private:
     bool ensureTarget(int width, int height);
     void dropTarget();
     std::vector<PixelBox> boxesToRedraw(const engine::DrawList& list, const PixelBox& whole, bool fresh);
-    void redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight);
-    void putOnOutput(const PixelBox& area, engine::Size output, std::vector<PixelBox> boxes, int age);
+    bool keptOnOutput(engine::Size output, const PixelBox& area, int age) const;
+    void drawOnOutput(const engine::DrawList& list, engine::Size output, const PixelBox& area, int age);
+    void drawThroughTarget(const engine::DrawList& list, engine::Size output, const PixelBox& area);
+    void remember(std::vector<PixelBox> put);
+    void redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight,
+                bool clearBoxes);
+    void putOnOutput(const PixelBox& area, engine::Size output);
     size_t coverIndex(const std::vector<engine::DrawItem>& items);
     bool isOpaque(const engine::DrawItem& item);
     bool quadOf(const engine::DrawItem& item, Quad& quad);
-    PixelBox boxOf(const Quad& quad) const;
+    Footprint footprintOf(const Quad& quad, const PixelBox& whole) const;
+    PixelBox surfaceBox(const engine::Affine& transform, const std::array<engine::Vec2, 4>& points) const;
     void addQuad(const Quad& quad, engine::Color4B color);
     void flush();
     void warmUp(const std::vector<GLuint>& textures);
@@ -146,6 +156,7 @@ private:
     engine::Color4B background_;
     GLuint program_ = 0, copyProgram_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
     Target target_;
+    bool targetFresh_ = false;  // made anew: nothing kept in it yet
     bool targetWorks_ = true;  // false once framebuffer objects have failed on this context
     Redraws redraws_ = Redraws::Changed;
 
@@ -161,19 +172,20 @@ private:
     int batches_ = 0;
     Redrawn redrawn_;
     std::vector<Quad> quads_;      // of each item of the frame; none for what a cover hides
-    std::vector<PixelBox> boxes_;  // where each item paints
+    std::vector<Footprint> paint_;  // where each item paints
     size_t firstDrawn_ = 0;        // the cover, or the first item
     bool covered_ = false;         // an opaque picture covers the whole view
 
-    // What the last frames put on the output, newest first, in output pixels.
+    // What the last frames changed on the output, newest first, in output pixels.
     std::deque<std::vector<PixelBox>> recentlyPut_;
     engine::Size putOutput_;
     PixelBox putArea_;
 
     // The frame kept in the target, to tell what changes.
     std::vector<engine::DrawItem> shown_;
-    std::vector<PixelBox> shownBoxes_;
+    std::vector<Footprint> shownPaint_;
     common::ViewFit shownFit_;
+    engine::Vec2 shownOrigin_;
     float shownScale_ = 0;
 };
 

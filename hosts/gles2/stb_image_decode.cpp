@@ -1,6 +1,8 @@
 #include "hosts/gles2/stb_image_decode.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -19,6 +21,24 @@ bool everyPixelOpaque(const unsigned char* rgba, int width, int height) {
         if (rgba[i * 4 + 3] != 255) return false;
     }
     return true;
+}
+
+// The farthest corner of a shown pixel from the centre, plus a pixel for the linear
+// filter's spill; each row's farthest shown pixels are its first and last ones.
+float reachOf(const unsigned char* rgba, int width, int height) {
+    const double cx = width / 2.0, cy = height / 2.0;
+    double farthest = 0;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
+        int first = 0, last = width - 1;
+        while (first < width && row[first * 4 + 3] == 0) ++first;
+        if (first == width) continue;
+        while (row[last * 4 + 3] == 0) --last;
+        double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
+        double dx = std::max(std::abs(first - cx), std::abs(last + 1 - cx));
+        farthest = std::max(farthest, dx * dx + dy * dy);
+    }
+    return static_cast<float>(std::sqrt(farthest) + 1);
 }
 
 }  // namespace
@@ -45,6 +65,7 @@ DecodedImage decodePng(const std::string& bytes) {
     }
     image.rgba.reset(pixels);
     image.opaque = everyPixelOpaque(pixels, image.width, image.height);
+    image.reach = reachOf(pixels, image.width, image.height);
     return image;
 }
 

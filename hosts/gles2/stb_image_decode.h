@@ -16,6 +16,9 @@ struct DecodedImage {
     std::unique_ptr<unsigned char[], Free> rgba;  // width x height RGBA, rows top first, straight alpha
     int width = 0, height = 0;
     bool opaque = false;  // every pixel's alpha is 255: it can be drawn without blending
+    // How far from the picture's centre a pixel that shows anything reaches, in pixels
+    // (filtering's spill included): however it turns, it paints nowhere farther.
+    float reach = 0;
     std::string problem;  // why there are no pixels, when there are none
 };
 

@@ -4,6 +4,9 @@
 // how a view sits in an output of another shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "hosts/common/view_fit.h"
 #include "hosts/gles2/damage.h"
 
@@ -22,11 +25,11 @@ engine::DrawItem itemAt(float x) {
 }
 
 // Item i of a list paints box i: column i * 10.
-std::vector<PixelBox> boxesOf(const std::vector<engine::DrawItem>& items) {
-    std::vector<PixelBox> boxes;
+std::vector<gles2::Footprint> boxesOf(const std::vector<engine::DrawItem>& items) {
+    std::vector<gles2::Footprint> boxes;
     for (const engine::DrawItem& item : items) {
         int x = static_cast<int>(item.transform.tx);
-        boxes.push_back({x, 0, x + 10, 10});
+        boxes.push_back({{x, 0, x + 10, 10}});
     }
     return boxes;
 }
@@ -72,6 +75,64 @@ TEST(MergeBoxesTest, JoinsWhatCostsNothingThenTheClosestUntilFewAreLeft) {
     // A join that makes a box reach another joins that one too.
     EXPECT_EQ(gles2::mergeBoxes({{0, 0, 10, 10}, {20, 0, 30, 10}, {10, 0, 20, 10}}, 8),
               (std::vector<PixelBox>{{0, 0, 30, 10}}));
+}
+
+// A turned or round item's cover: bands that follow its outline, hold every pixel whose
+// centre lies inside it, and leave out most of its box's corners.
+TEST(CoverTest, BandsHoldTheOutlineAndLittleMore) {
+    struct Case {
+        const char* what;
+        std::vector<Vec2> outline;
+        double mostShareOfBox;
+    };
+    const Case cases[] = {
+        {"a diamond", {{100, 0}, {200, 100}, {100, 200}, {0, 100}}, 0.7},
+        {"a diamond the other way round", {{0, 100}, {100, 200}, {200, 100}, {100, 0}}, 0.7},
+        {"a thin slanted bar", {{0, 0}, {20, 0}, {200, 180}, {180, 180}}, 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gles2::Footprint paint;
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (Vec2 corner : c.outline) {
+            paint.outline[paint.corners++] = corner;
+            left = std::min(left, corner.x), right = std::max(right, corner.x);
+            top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
+        }
+        paint.box = {static_cast<int>(left) - 1, static_cast<int>(top) - 1, static_cast<int>(right) + 1,
+                     static_cast<int>(bottom) + 1};
+        std::vector<PixelBox> bands;
+        gles2::appendCover(paint, bands);
+        long long area = 0;
+        for (const PixelBox& band : bands) area += band.area();
+        EXPECT_GT(bands.size(), 4u);
+        EXPECT_LE(static_cast<double>(area), c.mostShareOfBox * static_cast<double>(paint.box.area()));
+        // Every pixel whose centre is inside the outline (on the inner side of each edge).
+        for (int y = paint.box.top; y < paint.box.bottom; ++y) {
+            for (int x = paint.box.left; x < paint.box.right; ++x) {
+                Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+                int sides = 0;
+                for (size_t i = 0; i < paint.corners; ++i) {
+                    Vec2 a = paint.outline[i], b = paint.outline[(i + 1) % paint.corners];
+                    float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                    sides += cross > 0 ? 1 : cross < 0 ? -1 : 0;
+                }
+                if (std::abs(sides) != static_cast<int>(paint.corners)) continue;
+                bool held = std::any_of(bands.begin(), bands.end(), [&](const PixelBox& band) {
+                    return x >= band.left && x < band.right && y >= band.top && y < band.bottom;
+                });
+                ASSERT_TRUE(held) << x << "," << y;
+            }
+        }
+    }
+    // Without an outline, or too low for bands, the box itself.
+    std::vector<PixelBox> boxes;
+    gles2::appendCover({{0, 0, 50, 400}}, boxes);
+    gles2::Footprint low{{0, 0, 400, 20}};
+    low.outline = {Vec2{0, 0}, Vec2{400, 10}, Vec2{0, 20}};
+    low.corners = 3;
+    gles2::appendCover(low, boxes);
+    EXPECT_EQ(boxes, (std::vector<PixelBox>{{0, 0, 50, 400}, {0, 0, 400, 20}}));
 }
 
 TEST(ViewFitTest, ScalesUniformlyCentresAndMapsBack) {

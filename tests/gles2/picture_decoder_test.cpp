@@ -2,10 +2,11 @@
 // whether a worker reached it or not, every other one comes ready in the background,
 // each exactly once; one that cannot be decoded comes without pixels and with the
 // decoder's own reason, taken on the thread that decoded it; whether a picture is
-// opaque is known once it is decoded.
+// opaque is known once it is decoded, and how far from its centre it paints.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -117,6 +118,33 @@ TEST_F(PictureDecoderTest, AnUndecodablePictureCarriesTheDecodersReason) {
     ASSERT_TRUE(ready);
     EXPECT_FALSE(ready->second.rgba);
     EXPECT_EQ(ready->second.problem, sameHere);
+}
+
+// How far from the centre a picture paints: its farthest shown pixel's farthest corner,
+// and a pixel more for the linear filter; a clear picture paints nowhere.
+TEST(PictureReachTest, IsTheFarthestShownPixelsCornerAndAPixel) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> shown;  // pixels of a 20 x 20 picture with alpha
+        float reach;
+    };
+    const Case cases[] = {
+        {"a corner pixel", {{0, 0}}, std::sqrt(200.0f) + 1},
+        {"the middle four", {{9, 9}, {10, 10}}, std::sqrt(2.0f) + 1},
+        {"a row's far end", {{10, 10}, {15, 10}}, std::sqrt(36.0f + 1) + 1},
+        {"nothing", {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> rgba(20 * 20 * 4, 0);
+        for (auto [x, y] : c.shown) rgba[static_cast<size_t>(y * 20 + x) * 4 + 3] = 1;
+        int size = 0;
+        unsigned char* png = stbi_write_png_to_mem(rgba.data(), 20 * 4, 20, 20, 4, &size);
+        ASSERT_TRUE(png);
+        DecodedImage image = gles2::decodePng(std::string(reinterpret_cast<char*>(png), static_cast<size_t>(size)));
+        STBIW_FREE(png);
+        EXPECT_NEAR(image.reach, c.reach, 1e-4);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // (the main menu's floating bubbles, a fade to a board, a round to its end panel, the
 // panel sent away, the back key) with two renderers on one context, one redrawing what
 // changed and one forced to redraw everything, every frame compared pixel for pixel.
-// The partial one is told that the output kept the last frame, so it copies only what
-// changed onto it. Most of the menu's frames must be partial (else the comparison
-// proves nothing), and a lost target (a new output size) is drawn whole.
+// The partial one is told either that the output kept the last frame (it then redraws
+// what changed right on it) or that it keeps nothing (it keeps the picture in its
+// offscreen target and copies that onto the output). Most of the menu's frames must be
+// partial (else the comparison proves nothing), and a new output size is drawn whole.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -41,7 +42,8 @@ std::string firstDifference(const std::vector<unsigned char>& a, const std::vect
     return {};
 }
 
-class RedrawTest : public testing::Test {
+// The output's age as the partial renderer is told it: 1 (kept) or 0 (unknown).
+class RedrawTest : public testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         if (!offscreen_.open(kScreen)) GTEST_SKIP() << "no offscreen GLES2 context: " << offscreen_.problem();
@@ -61,8 +63,8 @@ protected:
         auto& director = engine::Director::instance();
         director.collectFrame(list_);
         // The output still holds the last frame (the full redraw's, the same pixels if
-        // all is well): only what changed is put there.
-        partial_->draw(list_, *director.getOpenGLView(), output, 1);
+        // all is well).
+        partial_->draw(list_, *director.getOpenGLView(), output, GetParam());
         auto drawnPartly = outputPixels(output);
         full_->draw(list_, *director.getOpenGLView(), output);
         auto drawnWhole = outputPixels(output);
@@ -80,7 +82,7 @@ protected:
     int frames_ = 0, partialFrames_ = 0;
 };
 
-TEST_F(RedrawTest, EveryFrameOfAReplayIsTheFullRedrawsPixelForPixel) {
+TEST_P(RedrawTest, EveryFrameOfAReplayIsTheFullRedrawsPixelForPixel) {
     headless::HeadlessHost* running = nullptr;
     headless::Options options;
     options.screen = kScreen;
@@ -112,7 +114,7 @@ TEST_F(RedrawTest, EveryFrameOfAReplayIsTheFullRedrawsPixelForPixel) {
     (void)running;
 }
 
-TEST_F(RedrawTest, ANewOutputSizeIsDrawnWhole) {
+TEST_P(RedrawTest, ANewOutputSizeIsDrawnWhole) {
     headless::Options options;
     options.screen = kScreen;
     headless::HeadlessHost host(std::move(options));
@@ -121,13 +123,17 @@ TEST_F(RedrawTest, ANewOutputSizeIsDrawnWhole) {
     host.advance(2);
     auto& director = engine::Director::instance();
     director.collectFrame(list_);
-    partial_->draw(list_, *director.getOpenGLView(), kScreen);
-    partial_->draw(list_, *director.getOpenGLView(), kScreen);
+    partial_->draw(list_, *director.getOpenGLView(), kScreen, GetParam());
+    partial_->draw(list_, *director.getOpenGLView(), kScreen, GetParam());
     EXPECT_FALSE(partial_->lastRedrawn().whole);
     EXPECT_EQ(partial_->lastRedrawn().pixels, 0) << "nothing changed";
-    partial_->draw(list_, *director.getOpenGLView(), {200, 400});  // a narrower output: a smaller view
+    partial_->draw(list_, *director.getOpenGLView(), {200, 400}, GetParam());  // a narrower output: a smaller view
     EXPECT_TRUE(partial_->lastRedrawn().whole);
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputAges, RedrawTest, testing::Values(1, 0), [](const testing::TestParamInfo<int>& param) {
+    return param.param ? "OutputKept" : "KeptInTarget";
+});
 
 }  // namespace
 }  // namespace gles2_test
