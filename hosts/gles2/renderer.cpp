@@ -173,6 +173,7 @@ void Renderer::forgetContext() {
     program_ = copyProgram_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
     target_ = {};
     recentlyPut_.clear();
+    putOutput_ = {};  // a new context's output holds nothing of ours
     shown_.clear();
     shownPaint_.clear();
     pictures_.forgetContext();

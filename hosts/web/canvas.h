@@ -35,6 +35,9 @@ public:
     void watchContext(std::function<void()> lost, std::function<void()> restored);
     // The buffer's size in pixels.
     engine::Size pixels() const { return pixels_; }
+    // How many frames ago the buffer's pixels were drawn, when a frame starts: it keeps
+    // them (a new size or a restored context clears them, which the renderer sees).
+    static constexpr int kBufferAge = 1;
     // A point of the page (CSS pixels from the viewport's top left) in buffer pixels.
     engine::Vec2 toPixels(double clientX, double clientY) const;
 

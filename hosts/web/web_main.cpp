@@ -81,7 +81,7 @@ struct Host {
     std::vector<std::string> undecoded;  // pictures not decoded yet, decoded after the first frame
 
     void draw(const engine::DrawList& list) {
-        if (!contextLost) renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels());
+        if (!contextLost) renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels(), Canvas::kBufferAge);
     }
     // A restored context is empty: the program, the buffers and the pictures are made again.
     void restoreContext() {
