@@ -1,5 +1,5 @@
 // Sound in the browser: the audio context waits for the first gesture and nothing
-// asked for before it is lost; the music switch; a player's touch handled at the
+// asked for before it, or before its file is decoded, is lost; the music switch; a player's touch handled at the
 // virtual time of the CPU's last mark is heard; a hidden page pauses the music and a
 // shown one resumes it.
 import {test, before, after} from 'node:test';
@@ -64,6 +64,45 @@ test('audio starts suspended, the first gesture unlocks it and the music asked f
     if (await game.page.evaluate(() => typeof window.noughts.audioRms === 'function')) {
       await game.page.waitForFunction(() => window.noughts.audioRms() > 0.001);
     }
+    assertClean(game);
+  } finally {
+    await context.close();
+  }
+});
+
+// Holds back the decoding of every sound until the page calls releaseDecoding().
+function holdDecoding() {
+  const held = [];
+  let holding = true;
+  const decode = OfflineAudioContext.prototype.decodeAudioData;
+  OfflineAudioContext.prototype.decodeAudioData = function (...args) {
+    if (holding) held.push(() => decode.apply(this, args));
+    else decode.apply(this, args);
+  };
+  window.heldDecodings = () => held.length;
+  window.releaseDecoding = () => {
+    holding = false;
+    for (const run of held.splice(0)) run();
+  };
+}
+
+test('the music asked for before its file is decoded starts once it is, once', async () => {
+  const context = await shared.browser.newContext({viewport: PHONE});
+  try {
+    await context.addInitScript(holdDecoding);
+    const game = await Game.open(context, shared.url);
+    await game.tap(100, 150);  // the backdrop: the first gesture, the audio context made
+    await game.page.waitForFunction(() => window.noughts.audioState() === 'running');
+    await game.page.waitForFunction(() => window.heldDecodings() > 0);
+    await game.seconds(0.5);
+    assert.equal(await playing(game), false, 'nothing decoded yet');
+    assert.deepEqual(await game.audioLog(), []);
+    await game.page.evaluate(() => window.releaseDecoding());
+    await game.page.waitForFunction(() => window.noughts.musicPlaying());
+    const music = (await game.audioLog()).filter(({kind}) => kind === 'music');
+    assert.equal(music.length, 1, 'the music, neither lost nor doubled');
+    assert.match(music[0].file, /BG\.mp3$/);
+    assert.equal(music[0].frame, 0, 'logged at the virtual time it was asked for');
     assertClean(game);
   } finally {
     await context.close();
