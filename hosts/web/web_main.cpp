@@ -1,22 +1,27 @@
 // The browser host: the game in a web page, on WebAssembly, WebGL 1, Web Audio and
 // localStorage. See hosts/web/README.md for what it supports and what it lacks.
 //
-// Start: main() installs the platform (the console log, the packed resources, the
-// store in localStorage, Web Audio), makes the WebGL context and the renderer, and
-// starts decoding every sound and loading every font; when those are done the page
-// calls web_start(), which starts the game and its frame loop. The first frame decodes
-// the pictures it shows; the others are decoded after it, one a task
-// (web_decode_next), so that decoding them all does not hold the page in one task.
+// The start is cut into short pieces of work, one a task (later()), so that the page
+// is never held for long: main() installs the platform (the console log, the packed
+// resources, the store in localStorage, Web Audio) and makes the WebGL context; the
+// next tasks make the renderer's program and load the fonts; once the fonts are there
+// the page calls web_start(), which starts the game. The pictures of its first frame
+// are decoded one a task, then the frame loop starts with that frame. After it come,
+// one a task again: the sounds, every other picture, and the renderer's warm-up.
 // The test entry points (web_pause, web_step, web_resume) are reached through
 // window.noughts.
 #include <emscripten.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/application.h"
 #include "engine/director.h"
+#include "engine/draw_list.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
@@ -49,16 +54,35 @@ EM_JS(void, show_error, (const char* message), {
     if (Module.showError) Module.showError(UTF8ToString(message));
 });
 
-// Calls web_start() once every sound is decoded and every font loaded.
-EM_JS(void, start_when_assets_ready, (), {
+// Calls web_start() once every font is loaded.
+EM_JS(void, start_when_fonts_ready, (), {
     Promise.all(Module.assetLoads || []).then(() => Module["_web_start"]());
 });
 
-// Calls web_decode_next() in tasks of their own until it says there is no more.
-EM_JS(void, decode_in_background, (), {
-    const next = () => { if (Module["_web_decode_next"]()) setTimeout(next, 0); };
-    setTimeout(next, 0);
+// Asks for one call of web_run_task() in a task of its own, as soon as the page is
+// free (a message: no timer's delay).
+EM_JS(void, post_task, (), {
+    if (!Module.taskChannel) {
+        Module.taskChannel = new MessageChannel();
+        Module.taskChannel.port1.onmessage = () => Module["_web_run_task"]();
+    }
+    Module.taskChannel.port2.postMessage(0);
 });
+
+// The pieces of work waiting for a task, oldest first.
+std::deque<std::function<void()>>& tasks() {
+    static std::deque<std::function<void()>> waiting;
+    return waiting;
+}
+
+void later(std::function<void()> work) {
+    tasks().push_back(std::move(work));
+    if (tasks().size() == 1) post_task();
+}
+
+// After the warm-up the GPU is left to finish it while the page waits, before the
+// frame shown is drawn again: a draw at once would wait for the GPU on the page.
+constexpr int kWarmUpSettleMs = 100;
 
 struct Host {
     Canvas canvas;
@@ -76,9 +100,9 @@ struct Host {
                  .focusMoved = [this] { mirror(); }}};
     PageAccess access{input};
 
-    bool started = false;  // the game runs: the test entry points do nothing before
+    WebAudio* audio = nullptr;  // made when the platform is installed
+    bool started = false;  // the frame loop runs: the test entry points do nothing before
     bool contextLost = false;
-    std::vector<std::string> undecoded;  // pictures not decoded yet, decoded after the first frame
 
     void draw(const engine::DrawList& list) {
         if (!contextLost) renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels(), Canvas::kBufferAge);
@@ -116,7 +140,7 @@ void forEachResource(const char* extension, Use use) {
     }
 }
 
-// The audio player is made here and kept, to decode the sounds once it is installed.
+// The audio player is made here and kept, to decode the sounds after the first frame.
 engine::Platform platform(WebAudio*& audio, engine::Size screen) {
     engine::Platform platform;
     platform.log = logToConsole;
@@ -133,25 +157,75 @@ engine::Platform platform(WebAudio*& audio, engine::Size screen) {
     return platform;
 }
 
+// The game's pictures, each once, in the order a draw list shows them.
+std::vector<const engine::Texture*> picturesOf(const engine::DrawList& list) {
+    std::vector<const engine::Texture*> pictures;
+    std::unordered_set<const engine::Texture*> seen;
+    for (const engine::DrawItem& item : list.items()) {
+        if (item.kind == engine::DrawItem::Kind::Image && item.texture && seen.insert(item.texture).second) {
+            pictures.push_back(item.texture);
+        }
+    }
+    return pictures;
+}
+
+// Decodes a picture and hands it to the GL context, unless the context is lost (a
+// restored one decodes them all).
+void decodePicture(const engine::Texture* texture) {
+    if (!host->contextLost) host->renderer.pictures().get(*texture);
+}
+
+void warmUp() {
+    if (host->contextLost) return;
+    host->renderer.preload();
+    emscripten_async_call([](void*) { host->loop.redraw(); }, nullptr, kWarmUpSettleMs);
+}
+
+// What the first frame does not need: the sounds, every other picture, the warm-up.
+void afterFirstFrame() {
+    for (const std::string& name : engine::listResources(".mp3")) {
+        later([name] {
+            std::string bytes;
+            if (host->audio && engine::readResource(name, bytes)) host->audio->decode(name, bytes);
+        });
+    }
+    for (const std::string& name : engine::listResources(".png")) {
+        later([name] {
+            if (const engine::Texture* texture = engine::TextureCache::instance().get(name)) decodePicture(texture);
+        });
+    }
+    later(warmUp);
+}
+
+void startFrameLoop() {
+    host->loop.start();
+    host->started = true;
+    later(afterFirstFrame);
+}
+
+void loadFonts() {
+    forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
+    start_when_fonts_ready();
+}
+
+void makeProgram() {
+    if (host->renderer.init()) {
+        later(loadFonts);
+    } else {
+        show_error("This browser's WebGL cannot draw the game.");
+    }
+}
+
 bool prepare() {
     host = new Host;  // lives as long as the page
     host->canvas.fit();
-    WebAudio* audio = nullptr;
-    engine::installPlatform(platform(audio, host->canvas.pixels()));
+    engine::installPlatform(platform(host->audio, host->canvas.pixels()));
     engine::prepareApplication();
     if (!host->canvas.createContext(engine::GLView::glContextAttrs())) {
         show_error("This browser cannot show the game: WebGL is not available. "
                    "Try another browser, or turn on hardware acceleration.");
         return false;
     }
-    if (!host->renderer.init()) {
-        show_error("This browser's WebGL cannot draw the game.");
-        return false;
-    }
-    // Sounds and fonts are decoded by the browser in the background; pictures from the first frame on.
-    forEachResource(".mp3", [&](const std::string& name, const std::string& bytes) { audio->decode(name, bytes); });
-    forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
-    host->undecoded = engine::listResources(".png");
     return true;
 }
 
@@ -159,12 +233,23 @@ bool prepare() {
 }  // namespace web
 
 int main() {
-    if (web::prepare()) web::start_when_assets_ready();
+    if (web::prepare()) web::later(web::makeProgram);
     return 0;
 }
 
 extern "C" {
 
+// Runs the oldest piece of work waiting for a task.
+EMSCRIPTEN_KEEPALIVE void web_run_task() {
+    auto& tasks = web::tasks();
+    if (tasks.empty()) return;
+    auto work = std::move(tasks.front());
+    tasks.pop_front();
+    if (!tasks.empty()) web::post_task();
+    work();
+}
+
+// Starts the game; its first frame is drawn once the pictures it shows are decoded.
 EMSCRIPTEN_KEEPALIVE void web_start() {
     using namespace web;
     if (!engine::startApplication()) {
@@ -180,27 +265,10 @@ EMSCRIPTEN_KEEPALIVE void web_start() {
             host->renderer.forgetContext();
         },
         [] { host->restoreContext(); });
-    host->loop.start();
-    host->started = true;
-    decode_in_background();
-}
-
-// Decodes one more picture; once all are, draws each once out of sight (the
-// renderer's warm-up, which clears the canvas), draws the frame shown again and
-// returns 0.
-EMSCRIPTEN_KEEPALIVE int web_decode_next() {
-    using namespace web;
-    if (host->contextLost) return 0;  // a restored context decodes them all
-    if (host->undecoded.empty()) {
-        host->renderer.preload();
-        host->loop.redraw();
-        return 0;
-    }
-    if (const engine::Texture* texture = engine::TextureCache::instance().get(host->undecoded.back())) {
-        host->renderer.pictures().get(*texture);
-    }
-    host->undecoded.pop_back();
-    return 1;
+    engine::DrawList first;
+    engine::Director::instance().collectFrame(first);
+    for (const engine::Texture* texture : picturesOf(first)) later([texture] { decodePicture(texture); });
+    later(startFrameLoop);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_pause() {

@@ -65,7 +65,7 @@
       loading.remove();
       document.body.classList.add('playing');
       resolveReady();
-      keepSite();
+      setTimeout(keepSite, 0);  // a task of its own: the frame's task stays short
     },
     showError,
     onAbort() {
