@@ -3,8 +3,8 @@
 //
 // The start is cut into short pieces of work, one a task (later()), so that the page
 // is never held for long: main() installs the platform (the console log, the packed
-// resources, the store in localStorage, Web Audio) and makes the WebGL context; the
-// next tasks make the renderer's program and load the fonts; once the fonts are there
+// resources, the store in localStorage, Web Audio); the next tasks make the WebGL
+// context, the renderer's program and load the fonts; once the fonts are there
 // the page calls web_start(), which starts the game. The pictures of its first frame
 // are decoded one a task, then the frame loop starts with that frame. After it come,
 // one a task again: the sounds, every other picture, and the renderer's warm-up.
@@ -181,8 +181,13 @@ void warmUp() {
     emscripten_async_call([](void*) { host->loop.redraw(); }, nullptr, kWarmUpSettleMs);
 }
 
-// What the first frame does not need: the sounds, every other picture, the warm-up.
+// What the first frame does not need: the other pictures of the running scene (those
+// it has made textures of: its animation shows them soon), the sounds, every other
+// picture, the warm-up.
 void afterFirstFrame() {
+    for (const engine::Texture* texture : engine::TextureCache::instance().all()) {
+        later([texture] { decodePicture(texture); });
+    }
     for (const std::string& name : engine::listResources(".mp3")) {
         later([name] {
             std::string bytes;
@@ -216,24 +221,28 @@ void makeProgram() {
     }
 }
 
-bool prepare() {
+void makeContext() {
+    if (host->canvas.createContext(engine::GLView::glContextAttrs())) {
+        later(makeProgram);
+    } else {
+        show_error("This browser cannot show the game: WebGL is not available. "
+                   "Try another browser, or turn on hardware acceleration.");
+    }
+}
+
+void prepare() {
     host = new Host;  // lives as long as the page
     host->canvas.fit();
     engine::installPlatform(platform(host->audio, host->canvas.pixels()));
     engine::prepareApplication();
-    if (!host->canvas.createContext(engine::GLView::glContextAttrs())) {
-        show_error("This browser cannot show the game: WebGL is not available. "
-                   "Try another browser, or turn on hardware acceleration.");
-        return false;
-    }
-    return true;
+    later(makeContext);
 }
 
 }  // namespace
 }  // namespace web
 
 int main() {
-    if (web::prepare()) web::later(web::makeProgram);
+    web::prepare();
     return 0;
 }
 
