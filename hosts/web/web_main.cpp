@@ -3,13 +3,15 @@
 //
 // The start is cut into short pieces of work, one a task (later()), so that the page
 // is never held for long: main() installs the platform (the console log, the packed
-// resources, the store in localStorage, Web Audio); the next tasks make the WebGL
-// context, the renderer's program and load the fonts; once the fonts are there
-// the page calls web_start(), which starts the game. The pictures of its first frame
-// are decoded one a task, then the frame loop starts with that frame. After it come,
-// one a task again: the sounds, every other picture, and the renderer's warm-up.
+// resources, the store in localStorage, Web Audio) and starts loading the fonts; the
+// next tasks make the WebGL context and the renderer's program; once the fonts are
+// there the page calls web_start(), which starts the game. The pictures of its first
+// frame are decoded one a task, then the frame loop starts with that frame. After it
+// come the sounds (decoded by the browser in the background) and, one a task again,
+// every other picture.
 // The test entry points (web_pause, web_step, web_resume) are reached through
 // window.noughts.
+#include <GLES2/gl2.h>
 #include <emscripten.h>
 
 #include <deque>
@@ -59,30 +61,36 @@ EM_JS(void, start_when_fonts_ready, (), {
     Promise.all(Module.assetLoads || []).then(() => Module["_web_start"]());
 });
 
-// Asks for one call of web_run_task() in a task of its own, as soon as the page is
-// free (a message: no timer's delay).
-EM_JS(void, post_task, (), {
+// Asks for one call of web_run_task() in a task of its own: after `pauseMs`, or with
+// none as soon as the page is free (a message: no timer's delay).
+EM_JS(void, post_task, (int pauseMs), {
     if (!Module.taskChannel) {
         Module.taskChannel = new MessageChannel();
         Module.taskChannel.port1.onmessage = () => Module["_web_run_task"]();
     }
-    Module.taskChannel.port2.postMessage(0);
+    if (pauseMs > 0) setTimeout(() => Module["_web_run_task"](), pauseMs);
+    else Module.taskChannel.port2.postMessage(0);
 });
 
-// The pieces of work waiting for a task, oldest first.
-std::deque<std::function<void()>>& tasks() {
-    static std::deque<std::function<void()>> waiting;
-    return waiting;
+// The pieces of work waiting for a task, oldest first, and the pause before each.
+struct Tasks {
+    std::deque<std::function<void()>> waiting;
+    int pauseMs = 0;
+};
+Tasks& tasks() {
+    static Tasks all;
+    return all;
 }
 
 void later(std::function<void()> work) {
-    tasks().push_back(std::move(work));
-    if (tasks().size() == 1) post_task();
+    tasks().waiting.push_back(std::move(work));
+    if (tasks().waiting.size() == 1) post_task(tasks().pauseMs);
 }
 
-// After the warm-up the GPU is left to finish it while the page waits, before the
-// frame shown is drawn again: a draw at once would wait for the GPU on the page.
-constexpr int kWarmUpSettleMs = 100;
+// Once the game shows, the work left is paced: the GPU (or the processor drawing
+// WebGL, where there is none) gets to each picture upload before the next, and the
+// page's own frames, which wait for it, are not held up by a pile of them.
+constexpr int kPaceAfterFirstFrameMs = 30;
 
 struct Host {
     Canvas canvas;
@@ -175,47 +183,42 @@ void decodePicture(const engine::Texture* texture) {
     if (!host->contextLost) host->renderer.pictures().get(*texture);
 }
 
-void warmUp() {
-    if (host->contextLost) return;
-    host->renderer.preload();
-    emscripten_async_call([](void*) { host->loop.redraw(); }, nullptr, kWarmUpSettleMs);
-}
-
 // What the first frame does not need: the other pictures of the running scene (those
-// it has made textures of: its animation shows them soon), the sounds, every other
-// picture, the warm-up.
+// it has made textures of: its animation shows them soon), then every other picture.
+// No warm-up draw follows: each picture is uploaded in a task of its own already, and
+// drawing them all at once would hold the page's next frame while the GPU does it.
 void afterFirstFrame() {
+    std::unordered_set<std::string> scenes;
     for (const engine::Texture* texture : engine::TextureCache::instance().all()) {
+        scenes.insert(texture->file);
         later([texture] { decodePicture(texture); });
     }
-    for (const std::string& name : engine::listResources(".mp3")) {
-        later([name] {
-            std::string bytes;
-            if (host->audio && engine::readResource(name, bytes)) host->audio->decode(name, bytes);
-        });
-    }
     for (const std::string& name : engine::listResources(".png")) {
+        if (scenes.count(name)) continue;
         later([name] {
             if (const engine::Texture* texture = engine::TextureCache::instance().get(name)) decodePicture(texture);
         });
     }
-    later(warmUp);
+}
+
+void decodeSounds() {
+    for (const std::string& name : engine::listResources(".mp3")) {
+        std::string bytes;
+        if (host->audio && engine::readResource(name, bytes)) host->audio->decode(name, bytes);
+    }
 }
 
 void startFrameLoop() {
     host->loop.start();
     host->started = true;
+    later(decodeSounds);
+    tasks().pauseMs = kPaceAfterFirstFrameMs;
     later(afterFirstFrame);
-}
-
-void loadFonts() {
-    forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
-    start_when_fonts_ready();
 }
 
 void makeProgram() {
     if (host->renderer.init()) {
-        later(loadFonts);
+        start_when_fonts_ready();
     } else {
         show_error("This browser's WebGL cannot draw the game.");
     }
@@ -235,6 +238,8 @@ void prepare() {
     host->canvas.fit();
     engine::installPlatform(platform(host->audio, host->canvas.pixels()));
     engine::prepareApplication();
+    // The browser loads the fonts while the context and the program are made.
+    forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
     later(makeContext);
 }
 
@@ -251,11 +256,13 @@ extern "C" {
 // Runs the oldest piece of work waiting for a task.
 EMSCRIPTEN_KEEPALIVE void web_run_task() {
     auto& tasks = web::tasks();
-    if (tasks.empty()) return;
-    auto work = std::move(tasks.front());
-    tasks.pop_front();
-    if (!tasks.empty()) web::post_task();
+    if (tasks.waiting.empty()) return;
+    auto work = std::move(tasks.waiting.front());
+    tasks.waiting.pop_front();
+    if (!tasks.waiting.empty()) web::post_task(tasks.pauseMs);
     work();
+    // The GPU starts on what the work asked of it now, not when the page next composites.
+    if (web::host->canvas.hasContext() && !web::host->contextLost) glFlush();
 }
 
 // Starts the game; its first frame is drawn once the pictures it shows are decoded.

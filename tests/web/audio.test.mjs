@@ -140,6 +140,7 @@ test("a touch handled at the virtual time of the CPU's mark is heard beside the 
   await withGame(shared.browser, shared.url, {}, async (game) => {
     await openLevel1(game);
     const clicks = async () => (await game.audioLog()).filter(({kind, file}) => kind === 'effect' && file.endsWith('Click_3.mp3'));
+    await game.page.waitForFunction(() => window.noughts.audioLog.some(({file}) => file.endsWith('Click_3.mp3')));  // once decoded
     assert.equal((await clicks()).length, 1, "the CPU's opening");
     const freeCell = async () => cellsShown(await game.shot()).indexOf(0, 1);
     await tapCell(game, await freeCell());
