@@ -431,7 +431,7 @@ void Renderer::putOnOutput(const PixelBox& area, engine::Size output) {
     batches_ = itemBatches;
 }
 
-// The last item that hides the whole view (an opaque picture, square to the screen,
+// The last item that hides the whole view (an opaque picture or fill, square to the screen,
 // covering it): nothing listed before it can show.
 size_t Renderer::coverIndex(const std::vector<engine::DrawItem>& items) {
     engine::Size view = view_->visibleSize();
@@ -444,9 +444,12 @@ size_t Renderer::coverIndex(const std::vector<engine::DrawItem>& items) {
     return kNoCover;
 }
 
+// Whether every pixel the item paints is opaque: a fill or an opaque picture, at full opacity.
 bool Renderer::isOpaque(const engine::DrawItem& item) {
-    return item.kind == engine::DrawItem::Kind::Image && item.texture && item.texture->size.width > 0 && !item.additive &&
-           item.color.a == 255 && pictures_.get(*item.texture).opaque;
+    if (item.additive || item.color.a != 255) return false;
+    using Kind = engine::DrawItem::Kind;
+    return item.kind == Kind::Fill || (item.kind == Kind::Image && item.texture && item.texture->size.width > 0 &&
+                                       pictures_.get(*item.texture).opaque);
 }
 
 // How the item is drawn; false when it draws nothing (a picture or text that cannot be had).
@@ -476,7 +479,8 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
             return text.texture != 0;
         }
         case Kind::Fill:  // a solid rectangle: the whole view for a fade, a band of the focus ring
-            quad = {white_, Blend::Normal, Corners::box(item.size.width, item.size.height), item.transform};
+            quad = {white_, item.color.a == 255 ? Blend::Opaque : Blend::Normal,
+                    Corners::box(item.size.width, item.size.height), item.transform};
             return true;
     }
     return false;

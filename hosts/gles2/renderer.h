@@ -7,9 +7,9 @@
 // alpha added).
 //
 // Drawing less, as a GPU (and a software rasteriser) is bound by the pixels it fills:
-// - a picture whose every pixel is opaque, drawn at full opacity, is copied without
-//   blending; whatever lies under one that covers the whole view is not drawn, and
-//   the view is then not cleared either;
+// - a picture whose every pixel is opaque, or a fill, drawn at full opacity, is put
+//   there without blending; whatever lies under one that covers the whole view is not
+//   drawn, and the view is then not cleared either; fills sample no picture;
 // - the last picture is kept, and each frame redraws only the boxes of what changed
 //   since (what moved, turned, faded, was shown, hidden or changed its picture: old
 //   and new place), clipped to them. An output that keeps its pixels (as EGL's buffer
@@ -181,7 +181,7 @@ private:
     std::vector<Quad> quads_;      // of each item of the frame; none for what a cover hides
     std::vector<Footprint> paint_;  // where each item paints
     size_t firstDrawn_ = 0;        // the cover, or the first item
-    bool covered_ = false;         // an opaque picture covers the whole view
+    bool covered_ = false;         // an opaque picture or fill covers the whole view
 
     // What the last frames changed on the output, newest first, in output pixels.
     std::deque<std::vector<PixelBox>> recentlyPut_;
