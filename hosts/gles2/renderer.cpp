@@ -312,7 +312,8 @@ void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, en
 // Whether the output holds this renderer's picture of `age` frames ago, with the view
 // where it is now, and the boxes changed since are known.
 bool Renderer::keptOnOutput(engine::Size output, const PixelBox& area, int age) const {
-    return age >= 1 && output == putOutput_ && area == putArea_ && static_cast<size_t>(age - 1) <= recentlyPut_.size();
+    return age >= 1 && static_cast<size_t>(age) <= kFramesRemembered && output == putOutput_ && area == putArea_ &&
+           static_cast<size_t>(age - 1) <= recentlyPut_.size();
 }
 
 // An output that keeps its pixels is the kept picture itself: what changed since the
