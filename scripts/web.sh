@@ -16,7 +16,10 @@ while [ $# -gt 0 ]; do
     --build-dir) build=${2:?--build-dir needs a folder}; shift 2 ;;
     --icons)
       icons=hosts/web/site/icons
-      for size in 192 512; do rsvg-convert -w $size -h $size "$icons/icon.svg" -o "$icons/icon-$size.png"; done
+      for size in 192 512; do
+        rsvg-convert -w $size -h $size "$icons/icon.svg" -o "$icons/icon-$size.png"
+        zopflipng -y -m "$icons/icon-$size.png" "$icons/icon-$size.png" >/dev/null  # smaller, the same pixels
+      done
       echo "icons: $icons/icon-192.png, $icons/icon-512.png"
       exit 0 ;;
     *) echo "usage: scripts/web.sh [--port N] [--build-only] [--build-dir DIR] [--icons]" >&2; exit 2 ;;

@@ -38,8 +38,9 @@ void main() {
 }
 )";
 
-// The kept picture copied as it is: no tint, so no colour to interpolate per pixel.
-constexpr const char* kCopyVertexShader = R"(
+// A picture as it is (an opaque one untinted, the kept picture): no colour to
+// interpolate per pixel.
+constexpr const char* kPlainVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_uv;
 varying vec2 v_uv;
@@ -49,12 +50,21 @@ void main() {
 }
 )";
 
-constexpr const char* kCopyFragmentShader = R"(
+constexpr const char* kPlainFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_uv;
 void main() {
     gl_FragColor = texture2D(u_texture, v_uv);
+}
+)";
+
+// A fill: its colour alone, no picture to sample.
+constexpr const char* kColourFragmentShader = R"(
+precision mediump float;
+varying vec4 v_colour;
+void main() {
+    gl_FragColor = v_colour;
 }
 )";
 
@@ -140,24 +150,25 @@ Renderer::~Renderer() {
     if (white_) glDeleteTextures(1, &white_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    if (program_) glDeleteProgram(program_);
-    if (copyProgram_) glDeleteProgram(copyProgram_);
+    for (GLuint program : programs_) {
+        if (program) glDeleteProgram(program);
+    }
 }
 
 bool Renderer::init() {
-    GLuint vertexShader = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vertexShader || !fragmentShader) return false;
-    program_ = link(vertexShader, fragmentShader);
-    if (!program_) return false;
-    GLuint copyVertexShader = compile(GL_VERTEX_SHADER, kCopyVertexShader);
-    GLuint copyFragmentShader = compile(GL_FRAGMENT_SHADER, kCopyFragmentShader);
-    if (!copyVertexShader || !copyFragmentShader) return false;
-    copyProgram_ = link(copyVertexShader, copyFragmentShader);
-    if (!copyProgram_) return false;
-    for (GLuint program : {copyProgram_, program_}) {
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+    struct Sources {
+        const char *vertex, *fragment;
+    };
+    const Sources sources[kShadings] = {
+        {kVertexShader, kFragmentShader}, {kPlainVertexShader, kPlainFragmentShader}, {kVertexShader, kColourFragmentShader}};
+    for (size_t i = 0; i < kShadings; ++i) {
+        GLuint vertexShader = compile(GL_VERTEX_SHADER, sources[i].vertex);
+        GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, sources[i].fragment);
+        if (!vertexShader || !fragmentShader) return false;
+        programs_[i] = link(vertexShader, fragmentShader);
+        if (!programs_[i]) return false;
+        glUseProgram(programs_[i]);
+        if (GLint sampler = glGetUniformLocation(programs_[i], "u_texture"); sampler >= 0) glUniform1i(sampler, 0);
     }
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
@@ -170,7 +181,8 @@ bool Renderer::init() {
 }
 
 void Renderer::forgetContext() {
-    program_ = copyProgram_ = vertexBuffer_ = indexBuffer_ = white_ = 0;
+    programs_ = {};
+    vertexBuffer_ = indexBuffer_ = white_ = 0;
     target_ = {};
     recentlyPut_.clear();
     putOutput_ = {};  // a new context's output holds nothing of ours
@@ -200,7 +212,7 @@ bool Renderer::uploadDecoded(double seconds) {
 }
 
 void Renderer::bindAttributes() {
-    glUseProgram(program_);
+    usedProgram_ = 0;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -300,7 +312,8 @@ void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, en
 // Whether the output holds this renderer's picture of `age` frames ago, with the view
 // where it is now, and the boxes changed since are known.
 bool Renderer::keptOnOutput(engine::Size output, const PixelBox& area, int age) const {
-    return age >= 1 && output == putOutput_ && area == putArea_ && static_cast<size_t>(age - 1) <= recentlyPut_.size();
+    return age >= 1 && static_cast<size_t>(age) <= kFramesRemembered && output == putOutput_ && area == putArea_ &&
+           static_cast<size_t>(age - 1) <= recentlyPut_.size();
 }
 
 // An output that keeps its pixels is the kept picture itself: what changed since the
@@ -409,18 +422,17 @@ void Renderer::putOnOutput(const PixelBox& area, engine::Size output) {
                       255, 255, 255, 255};
     };
     const int itemBatches = batches_;
-    glUseProgram(copyProgram_);
     vertices_ = {clip(area.left, area.top, 0, 1), clip(area.right, area.top, 1, 1), clip(area.right, area.bottom, 1, 0),
                  clip(area.left, area.bottom, 0, 0)};
     indices_ = {0, 1, 2, 0, 2, 3};
     batchTexture_ = target_.texture;
     batchBlend_ = Blend::Opaque;
+    batchShading_ = Shading::Plain;
     flush();
-    glUseProgram(program_);
     batches_ = itemBatches;
 }
 
-// The last item that hides the whole view (an opaque picture, square to the screen,
+// The last item that hides the whole view (an opaque picture or fill, square to the screen,
 // covering it): nothing listed before it can show.
 size_t Renderer::coverIndex(const std::vector<engine::DrawItem>& items) {
     engine::Size view = view_->visibleSize();
@@ -433,9 +445,12 @@ size_t Renderer::coverIndex(const std::vector<engine::DrawItem>& items) {
     return kNoCover;
 }
 
+// Whether every pixel the item paints is opaque: a fill or an opaque picture, at full opacity.
 bool Renderer::isOpaque(const engine::DrawItem& item) {
-    return item.kind == engine::DrawItem::Kind::Image && item.texture && item.texture->size.width > 0 && !item.additive &&
-           item.color.a == 255 && pictures_.get(*item.texture).opaque;
+    if (item.additive || item.color.a != 255) return false;
+    using Kind = engine::DrawItem::Kind;
+    return item.kind == Kind::Fill || (item.kind == Kind::Image && item.texture && item.texture->size.width > 0 &&
+                                       pictures_.get(*item.texture).opaque);
 }
 
 // How the item is drawn; false when it draws nothing (a picture or text that cannot be had).
@@ -465,7 +480,8 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
             return text.texture != 0;
         }
         case Kind::Fill:  // a solid rectangle: the whole view for a fade, a band of the focus ring
-            quad = {white_, Blend::Normal, Corners::box(item.size.width, item.size.height), item.transform};
+            quad = {white_, item.color.a == 255 ? Blend::Opaque : Blend::Normal,
+                    Corners::box(item.size.width, item.size.height), item.transform};
             return true;
     }
     return false;
@@ -528,9 +544,16 @@ Renderer::Vertex Renderer::vertex(engine::Vec2 design, float u, float v, engine:
 }
 
 void Renderer::addQuad(const Quad& quad, engine::Color4B color) {
-    if (quad.texture != batchTexture_ || quad.blend != batchBlend_ || vertices_.size() + 4 > kMostVertices) flush();
+    const Shading shading = quad.texture == white_                                   ? Shading::Colour
+                            : quad.blend == Blend::Opaque && color == engine::Color4B{} ? Shading::Plain
+                                                                                      : Shading::Tinted;
+    if (quad.texture != batchTexture_ || quad.blend != batchBlend_ || shading != batchShading_ ||
+        vertices_.size() + 4 > kMostVertices) {
+        flush();
+    }
     batchTexture_ = quad.texture;
     batchBlend_ = quad.blend;
+    batchShading_ = shading;
     auto first = static_cast<std::uint16_t>(vertices_.size());
     const engine::Affine& t = quad.transform;
     // Local y points up, a picture's rows go down: the top edge takes the first row.
@@ -543,6 +566,10 @@ void Renderer::addQuad(const Quad& quad, engine::Color4B color) {
 
 void Renderer::flush() {
     if (indices_.empty()) return;
+    if (GLuint program = programs_[static_cast<size_t>(batchShading_)]; program != usedProgram_) {
+        glUseProgram(program);
+        usedProgram_ = program;
+    }
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     // SDL's blend modes: normal keeps the destination's alpha meaningful, additive leaves it.
     switch (batchBlend_) {

@@ -7,9 +7,9 @@
 // alpha added).
 //
 // Drawing less, as a GPU (and a software rasteriser) is bound by the pixels it fills:
-// - a picture whose every pixel is opaque, drawn at full opacity, is copied without
-//   blending; whatever lies under one that covers the whole view is not drawn, and
-//   the view is then not cleared either;
+// - a picture whose every pixel is opaque, or a fill, drawn at full opacity, is put
+//   there without blending; whatever lies under one that covers the whole view is not
+//   drawn, and the view is then not cleared either; fills sample no picture;
 // - the last picture is kept, and each frame redraws only the boxes of what changed
 //   since (what moved, turned, faded, was shown, hidden or changed its picture: old
 //   and new place), clipped to them. An output that keeps its pixels (as EGL's buffer
@@ -112,6 +112,10 @@ private:
         std::uint8_t r, g, b, a;
     };
     enum class Blend { Opaque, Normal, Additive };
+    // How a batch's pixels are coloured, one program each: a picture times the tint; a
+    // picture as it is (an opaque one untinted); a fill's colour alone.
+    enum class Shading { Tinted, Plain, Colour };
+    static constexpr size_t kShadings = 3;
     struct Corners {
         engine::Vec2 topLeft, topRight, bottomRight, bottomLeft;  // local design units, y up
         static Corners box(float w, float h) { return {{0, h}, {w, h}, {w, 0}, {0, 0}}; }
@@ -154,7 +158,9 @@ private:
     TextTextures texts_;
     Pictures pictures_;
     engine::Color4B background_;
-    GLuint program_ = 0, copyProgram_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    std::array<GLuint, kShadings> programs_{};
+    GLuint vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    GLuint usedProgram_ = 0;  // the program in use, 0 after a state this renderer does not know
     Target target_;
     bool targetFresh_ = false;  // made anew: nothing kept in it yet
     bool targetWorks_ = true;  // false once framebuffer objects have failed on this context
@@ -169,12 +175,13 @@ private:
     std::vector<std::uint16_t> indices_;
     GLuint batchTexture_ = 0;
     Blend batchBlend_ = Blend::Normal;
+    Shading batchShading_ = Shading::Tinted;
     int batches_ = 0;
     Redrawn redrawn_;
     std::vector<Quad> quads_;      // of each item of the frame; none for what a cover hides
     std::vector<Footprint> paint_;  // where each item paints
     size_t firstDrawn_ = 0;        // the cover, or the first item
-    bool covered_ = false;         // an opaque picture covers the whole view
+    bool covered_ = false;         // an opaque picture or fill covers the whole view
 
     // What the last frames changed on the output, newest first, in output pixels.
     std::deque<std::vector<PixelBox>> recentlyPut_;

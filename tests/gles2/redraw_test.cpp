@@ -131,6 +131,26 @@ TEST_P(RedrawTest, ANewOutputSizeIsDrawnWhole) {
     EXPECT_TRUE(partial_->lastRedrawn().whole);
 }
 
+// An output that holds a frame as old as the boxes remembered gets what changed since;
+// an older one, the whole view.
+TEST_F(RedrawTest, AnOutputOlderThanWhatIsRememberedIsDrawnWhole) {
+    headless::Options options;
+    options.screen = kScreen;
+    headless::HeadlessHost host(std::move(options));
+    partial_->preload();
+    ASSERT_TRUE(host.start());
+    host.advance(2);
+    auto& director = engine::Director::instance();
+    director.collectFrame(list_);
+    partial_->draw(list_, *director.getOpenGLView(), kScreen, 0);
+    for (int age : {1, 1, 2, 3, 4}) {
+        partial_->draw(list_, *director.getOpenGLView(), kScreen, age);
+        EXPECT_FALSE(partial_->lastRedrawn().whole) << age;
+    }
+    partial_->draw(list_, *director.getOpenGLView(), kScreen, 5);
+    EXPECT_TRUE(partial_->lastRedrawn().whole);
+}
+
 INSTANTIATE_TEST_SUITE_P(OutputAges, RedrawTest, testing::Values(1, 0), [](const testing::TestParamInfo<int>& param) {
     return param.param ? "OutputKept" : "KeptInTarget";
 });

@@ -1,9 +1,10 @@
 // The page: the main menu after its entrance; the canvas's fit (sharp at every pixel
-// ratio, filling a portrait viewport, a centred 3:4 box in a landscape one); the
-// loading bar and the message a browser without WebGL or WebAssembly gets.
+// ratio, filling a portrait viewport, a centred 3:4 box in a landscape one); the canvas
+// kept between frames, redrawn only where it changed, as a whole redraw would draw it;
+// the loading bar and the message a browser without WebGL or WebAssembly gets.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, shown} from './harness.mjs';
+import {sharedBrowser, withGame, shown, PHONE} from './harness.mjs';
 import {menuInPlace} from './flows.mjs';
 import {decodePng} from '../../tools/png.mjs';
 
@@ -46,6 +47,22 @@ test('the canvas buffer is its CSS size times the pixel ratio, also after a resi
       assertMenuInPlace(await game.shot());
     });
   }
+});
+
+test('frames redrawn only where they changed give the pixels of a whole redraw', async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    await game.step(400);  // the menu comes in, its bubbles float: frame after frame redrawn in part
+    const partly = await game.shot();
+    // A new size and the old one again: the canvas is emptied and drawn whole, the game paused.
+    await game.page.setViewportSize({width: PHONE.width, height: PHONE.height - 40});
+    await game.shot();
+    await game.page.setViewportSize(PHONE);
+    await game.measure();
+    const whole = await game.shot();
+    assert.equal(whole.width, partly.width);
+    const differing = partly.data.findIndex((byte, i) => byte !== whole.data[i]);
+    assert.equal(differing, -1, `the pixel at byte ${differing} differs`);
+  });
 });
 
 test('a portrait viewport is filled; a landscape one gets the largest 3:4 canvas, centred', async () => {
