@@ -109,7 +109,7 @@ struct Host {
     PageAccess access{input};
 
     WebAudio* audio = nullptr;  // made when the platform is installed
-    bool started = false;  // the frame loop runs: the test entry points do nothing before
+    bool started = false;  // the frame loop runs (the page shows the game): the test entry points do nothing before
     bool contextLost = false;
 
     void draw(const engine::DrawList& list) {
@@ -208,12 +208,36 @@ void decodeSounds() {
     }
 }
 
+// Draws the first frame; the loop stands still until the page shows it (web_shown),
+// so that the frames after it do not pile more work on the GPU meanwhile, and the
+// scene's animation begins when the player sees it.
 void startFrameLoop() {
     host->loop.start();
-    host->started = true;
+    host->loop.pause();
     later(decodeSounds);
     tasks().pauseMs = kPaceAfterFirstFrameMs;
     later(afterFirstFrame);
+}
+
+// Starts the game; its first frame is drawn once the pictures it shows are decoded.
+void startGame() {
+    if (!engine::startApplication()) {
+        show_error("The game did not start.");
+        return;
+    }
+    host->input.install();
+    host->access.install();
+    host->canvas.watch([] { host->loop.redraw(); });
+    host->canvas.watchContext(
+        [] {
+            host->contextLost = true;
+            host->renderer.forgetContext();
+        },
+        [] { host->restoreContext(); });
+    engine::DrawList first;
+    engine::Director::instance().collectFrame(first);
+    for (const engine::Texture* texture : picturesOf(first)) later([texture] { decodePicture(texture); });
+    later(startFrameLoop);
 }
 
 void makeProgram() {
@@ -265,26 +289,13 @@ EMSCRIPTEN_KEEPALIVE void web_run_task() {
     if (web::host->canvas.hasContext() && !web::host->contextLost) glFlush();
 }
 
-// Starts the game; its first frame is drawn once the pictures it shows are decoded.
-EMSCRIPTEN_KEEPALIVE void web_start() {
-    using namespace web;
-    if (!engine::startApplication()) {
-        show_error("The game did not start.");
-        return;
-    }
-    host->input.install();
-    host->access.install();
-    host->canvas.watch([] { host->loop.redraw(); });
-    host->canvas.watchContext(
-        [] {
-            host->contextLost = true;
-            host->renderer.forgetContext();
-        },
-        [] { host->restoreContext(); });
-    engine::DrawList first;
-    engine::Director::instance().collectFrame(first);
-    for (const engine::Texture* texture : picturesOf(first)) later([texture] { decodePicture(texture); });
-    later(startFrameLoop);
+// Called by the page once the fonts are loaded: the game starts in a task of its own.
+EMSCRIPTEN_KEEPALIVE void web_start() { web::later(web::startGame); }
+
+// Called by the page once it shows the first frame: the frame loop runs from now on.
+EMSCRIPTEN_KEEPALIVE void web_shown() {
+    web::host->started = true;
+    web::host->loop.resume();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_pause() {

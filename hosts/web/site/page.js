@@ -64,11 +64,13 @@
     },
     // The first frame is drawn on the hidden canvas and shown a moment later, once
     // the GPU has had time to draw it: shown at once, the page's compositing would
-    // wait for the GPU (on a machine without one, the processor drawing WebGL).
+    // wait for the GPU (on a machine without one, the processor drawing WebGL). The
+    // game's frame loop stands still until then.
     onFirstFrame() {
       setTimeout(() => {
         loading.remove();
         document.body.classList.add('playing');
+        call('web_shown');
         resolveReady();
         setTimeout(keepSite, 0);  // a task of its own: the frame's task stays short
       }, SHOW_AFTER_MS);
