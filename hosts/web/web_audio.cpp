@@ -21,7 +21,7 @@ EM_JS(int, audio_open, (int withAnalyser), {
     const game = window.noughts;
     const audio = Module.webAudio = {context: null, buffers: new Map(), music: null, effects: new Map(), nextId: 1, frame: 0,
                                      waiting: new Set(), failed: new Set()};
-    game.audioState = () => audio.context ? audio.context.state : (Context ? "suspended" : "unavailable");
+    game.audioState = () => audio.context ? audio.context.state : (audio.decoder ? "suspended" : "unavailable");
     game.musicPlaying = () => !!(audio.music && audio.music.source);
     if (!Context || !Offline) return 0;
     audio.decoder = new Offline(1, 1, 44100);
@@ -46,11 +46,20 @@ EM_JS(int, audio_open, (int withAnalyser), {
         }
         audio.startWaiting();
     };
+    const gestures = ["mousedown", "touchend", "keydown", "pointerup"];
     const unlock = () => {
-        if (!audio.context) makeContext();
-        else if (audio.context.state === "suspended") audio.context.resume();
+        if (audio.context) {
+            if (audio.context.state === "suspended") audio.context.resume();
+            return;
+        }
+        try {
+            makeContext();
+        } catch (error) {
+            console.log("W/audio: no audio context (" + error.message + "): playing silently");
+            for (const type of gestures) window.removeEventListener(type, unlock, true);
+        }
     };
-    for (const type of ["mousedown", "touchend", "keydown", "pointerup"]) window.addEventListener(type, unlock, true);
+    for (const type of gestures) window.addEventListener(type, unlock, true);
 
     // The nodes a sound goes through to the output: music straight, an effect through
     // its own pan and gain.
