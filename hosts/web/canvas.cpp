@@ -64,6 +64,8 @@ bool Canvas::createContext(const engine::GLContextAttrs& asked) {
     attributes.depth = asked.depth > 0 ? EM_TRUE : EM_FALSE;
     attributes.stencil = asked.stencil > 0 ? EM_TRUE : EM_FALSE;
     attributes.antialias = EM_FALSE;
+    // The renderer uses no extension: turning them all on costs the page a long moment.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     // The buffer keeps the last frame: the renderer redraws only what changed on it.
     attributes.preserveDrawingBuffer = EM_TRUE;
     attributes.majorVersion = 1;

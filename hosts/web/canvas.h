@@ -33,6 +33,7 @@ public:
     // Calls lost() when the browser takes the WebGL context away (a phone may, in the
     // background) and restored() when it gives it back, empty.
     void watchContext(std::function<void()> lost, std::function<void()> restored);
+    bool hasContext() const { return context_ > 0; }
     // The buffer's size in pixels.
     engine::Size pixels() const { return pixels_; }
     // How many frames ago the buffer's pixels were drawn, when a frame starts: it keeps

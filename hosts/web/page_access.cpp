@@ -48,10 +48,11 @@ EM_JS(void, access_install, (Input* input), {
         layer.style.height = box.height + "px";
     };
     // Read before a frame is drawn, when the page is laid out anyway: never in the
-    // middle of a game frame, which would force a layout there.
+    // middle of a game frame, which would force a layout there. Placed at once here,
+    // before any element is in it, so that nothing in it moves with it later.
     const placeSoon = () => requestAnimationFrame(state.place);
     window.addEventListener("resize", placeSoon);
-    placeSoon();
+    state.place();
 });
 
 EM_JS(void, access_begin, (), {
@@ -100,10 +101,12 @@ EM_JS(void, access_item, (double id, int role, const char* label, int on, int en
     const box = [left, top, width, height].join(" ");
     if (element.dataset.box !== box) {
         element.dataset.box = box;
-        element.style.left = left * 100 + "%";
-        element.style.top = top * 100 + "%";
+        // Moved by a transform, which is no layout shift: the box stays at the layer's
+        // corner and is moved by shares of its own size (the layer's shares scaled).
+        const along = (at, size) => (size > 0 ? (at / size) * 100 : 0) + "%";
         element.style.width = width * 100 + "%";
         element.style.height = height * 100 + "%";
+        element.style.transform = "translate(" + along(left, width) + ", " + along(top, height) + ")";
     }
     const at = state.layer.children[state.index];
     if (at !== element) state.layer.insertBefore(element, at || null);

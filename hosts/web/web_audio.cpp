@@ -8,81 +8,134 @@
 namespace web {
 namespace {
 
-// The player's state lives in Module.webAudio. Sources are started through one
-// function that logs them; a paused source is stopped and remembered by its offset.
+// The player's state lives in Module.webAudio. The audio context is made at the
+// first touch, click or key (made any earlier, a browser keeps it suspended until
+// then anyway, and making one holds the page for a long moment); the sounds are
+// decoded without it, by an offline context. A sound asked for before its file is
+// decoded or before the context is there waits, and starts once both are: so the
+// music the menu starts at once is not lost. Sources are started through one function
+// that logs them; a paused source is stopped and remembered by its offset.
 EM_JS(int, audio_open, (int withAnalyser), {
     const Context = window.AudioContext || window.webkitAudioContext;
+    const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
     const game = window.noughts;
     const audio = Module.webAudio = {context: null, buffers: new Map(), music: null, effects: new Map(), nextId: 1, frame: 0,
-                                      missing: new Set()};
-    game.audioState = () => audio.context ? audio.context.state : "unavailable";
+                                     waiting: new Set(), failed: new Set()};
+    game.audioState = () => audio.context ? audio.context.state : (audio.decoder ? "suspended" : "unavailable");
     game.musicPlaying = () => !!(audio.music && audio.music.source);
-    if (!Context) return 0;
-    const context = audio.context = new Context();
-    audio.output = context.createGain();
-    if (withAnalyser) {
-        const analyser = context.createAnalyser();
-        analyser.fftSize = 2048;
-        audio.output.connect(analyser);
-        analyser.connect(context.destination);
-        const samples = new Float32Array(analyser.fftSize);
-        game.audioRms = () => {
-            analyser.getFloatTimeDomainData(samples);
-            let sum = 0;
-            for (const s of samples) sum += s * s;
-            return Math.sqrt(sum / samples.length);
-        };
-    } else {
-        audio.output.connect(context.destination);
-    }
-    const unlock = () => { if (context.state === "suspended") context.resume(); };
-    for (const type of ["mousedown", "touchend", "keydown", "pointerup"]) window.addEventListener(type, unlock, true);
+    if (!Context || !Offline) return 0;
+    audio.decoder = new Offline(1, 1, 44100);
 
-    // Starts a remembered sound (music or effect) at its offset.
+    const makeContext = () => {
+        const context = audio.context = new Context();
+        audio.output = context.createGain();
+        if (withAnalyser) {
+            const analyser = context.createAnalyser();
+            analyser.fftSize = 2048;
+            audio.output.connect(analyser);
+            analyser.connect(context.destination);
+            const samples = new Float32Array(analyser.fftSize);
+            game.audioRms = () => {
+                analyser.getFloatTimeDomainData(samples);
+                let sum = 0;
+                for (const s of samples) sum += s * s;
+                return Math.sqrt(sum / samples.length);
+            };
+        } else {
+            audio.output.connect(context.destination);
+        }
+        audio.startWaiting();
+    };
+    const gestures = ["mousedown", "touchend", "keydown", "pointerup"];
+    const unlock = () => {
+        if (audio.context) {
+            if (audio.context.state === "suspended") audio.context.resume();
+            return;
+        }
+        try {
+            makeContext();
+        } catch (error) {
+            console.log("W/audio: no audio context (" + error.message + "): playing silently");
+            for (const type of gestures) window.removeEventListener(type, unlock, true);
+        }
+    };
+    for (const type of gestures) window.addEventListener(type, unlock, true);
+
+    // The nodes a sound goes through to the output: music straight, an effect through
+    // its own pan and gain.
+    const inputFor = (sound) => {
+        const context = audio.context;
+        if (sound.kind === "music") return audio.output;
+        const volume = context.createGain();
+        volume.gain.value = sound.gain;
+        volume.connect(audio.output);
+        if (sound.pan === 0 || !context.createStereoPanner) return volume;
+        const panner = context.createStereoPanner();
+        panner.pan.value = Math.max(-1, Math.min(1, sound.pan));
+        panner.connect(volume);
+        return panner;
+    };
+    // Starts a remembered sound (music or effect) at its offset, or keeps it waiting
+    // for its file or for the context.
     audio.start = (sound) => {
+        const buffer = audio.buffers.get(sound.file);
+        if (!buffer || !audio.context) {
+            audio.waiting.add(sound);
+            return;
+        }
+        audio.waiting.delete(sound);
+        const context = audio.context;
+        sound.input = sound.input || inputFor(sound);
         const source = context.createBufferSource();
-        source.buffer = sound.buffer;
+        source.buffer = buffer;
         source.loop = sound.loop;
         source.playbackRate.value = sound.rate;
         source.connect(sound.input);
-        const offset = sound.loop ? sound.offset % sound.buffer.duration : sound.offset;
+        const offset = sound.loop ? sound.offset % buffer.duration : sound.offset;
         source.start(0, offset);
         sound.source = source;
         sound.startedAt = context.currentTime - offset / sound.rate;
         source.onended = () => { if (sound.source === source) sound.source = null; if (sound.ended) sound.ended(); };
-        game.audioLog.push({kind: sound.kind, file: sound.file, time: context.currentTime, frame: audio.frame});
+        game.audioLog.push({kind: sound.kind, file: sound.file, time: context.currentTime, frame: sound.frame});
     };
-    // Stops a sound and remembers where it was.
+    audio.startWaiting = () => {
+        for (const sound of Array.from(audio.waiting)) audio.start(sound);
+    };
+    // Stops a sound (playing or waiting) and remembers where it was.
     audio.stop = (sound) => {
+        if (audio.waiting.delete(sound)) return true;
         if (!sound.source) return false;
-        sound.offset = (context.currentTime - sound.startedAt) * sound.rate;
+        sound.offset = (audio.context.currentTime - sound.startedAt) * sound.rate;
         const source = sound.source;
         sound.source = null;
         source.onended = null;
         source.stop();
         return true;
     };
-    audio.sound = (kind, file, loop, rate, input) => {
-        const buffer = audio.buffers.get(file);
-        if (!buffer) {
-            if (!audio.missing.has(file)) console.log("W/audio: " + file + " was not decoded: not played");
-            audio.missing.add(file);
-            return null;
-        }
-        return {kind, file, buffer, loop: !!loop, rate, input, offset: 0, source: null, startedAt: 0, paused: false};
+    // A sound whose file could not be decoded is not played (said once).
+    audio.sound = (kind, file, loop, rate, settings) => {
+        if (audio.failed.has(file)) return null;
+        return Object.assign({kind, file, loop: !!loop, rate, offset: 0, source: null, startedAt: 0, paused: false,
+                              frame: audio.frame}, settings);
     };
     return 1;
 });
 
+// Decodes one sound file; whatever waits for it starts once it is decoded.
 EM_JS(void, audio_decode, (const char* file, const char* bytes, int length), {
     const audio = Module.webAudio;
     const name = UTF8ToString(file);
     const copy = HEAPU8.slice(bytes, bytes + length).buffer;  // decoding detaches its buffer
-    const decoded = new Promise((resolve) => {
-        audio.context.decodeAudioData(copy, (buffer) => { audio.buffers.set(name, buffer); resolve(); },
-                                      () => { console.log("W/audio: cannot decode " + name); resolve(); });
+    audio.decoder.decodeAudioData(copy, (buffer) => {
+        audio.buffers.set(name, buffer);
+        audio.startWaiting();
+    }, () => {
+        console.log("W/audio: cannot decode " + name + ": not played");
+        audio.failed.add(name);
+        for (const sound of Array.from(audio.waiting)) {
+            if (sound.file === name) audio.waiting.delete(sound);
+        }
     });
-    (Module.assetLoads = Module.assetLoads || []).push(decoded);
 });
 
 // Each request carries the game's virtual time: the frame it was asked in.
@@ -90,7 +143,7 @@ EM_JS(void, audio_play_music, (const char* file, int loop, double frame), {
     const audio = Module.webAudio;
     audio.frame = frame;
     if (audio.music) audio.stop(audio.music);
-    audio.music = audio.sound("music", UTF8ToString(file), loop, 1, audio.output);
+    audio.music = audio.sound("music", UTF8ToString(file), loop, 1, {});
     if (audio.music) audio.start(audio.music);
 });
 
@@ -104,24 +157,14 @@ EM_JS(void, audio_resume_music, (double frame), {
     Module.webAudio.frame = frame;
     if (!music || !music.paused) return;
     music.paused = false;
+    music.frame = frame;
     Module.webAudio.start(music);
 });
 
 EM_JS(int, audio_play_effect, (const char* file, int loop, float pitch, float pan, float gain, double frame), {
     const audio = Module.webAudio;
     audio.frame = frame;
-    const context = audio.context;
-    const volume = context.createGain();
-    volume.gain.value = gain;
-    volume.connect(audio.output);
-    let input = volume;
-    if (pan !== 0 && context.createStereoPanner) {
-        const panner = context.createStereoPanner();
-        panner.pan.value = Math.max(-1, Math.min(1, pan));
-        panner.connect(volume);
-        input = panner;
-    }
-    const effect = audio.sound("effect", UTF8ToString(file), loop, pitch > 0 ? pitch : 1, input);
+    const effect = audio.sound("effect", UTF8ToString(file), loop, pitch > 0 ? pitch : 1, {pan, gain});
     if (!effect) return 0;
     const id = audio.nextId++;
     effect.ended = () => audio.effects.delete(id);
@@ -144,7 +187,9 @@ EM_JS(void, audio_resume_effects, (double frame), {
         const effect = audio.effects.get(id);
         if (!effect.paused) continue;
         effect.paused = false;
-        if (effect.loop || effect.offset < effect.buffer.duration) audio.start(effect);
+        const buffer = audio.buffers.get(effect.file);
+        effect.frame = frame;
+        if (effect.loop || !buffer || effect.offset < buffer.duration) audio.start(effect);
         else audio.effects.delete(id);
     }
 });

@@ -1,16 +1,19 @@
-// The engine's audio player on Web Audio. Every sound is decoded up front (decode()
-// for each, before the first scene). Music is one looping source; effects are one
-// source each, with pitch (playback rate), pan and gain. Pausing stops the sources
-// and remembers where they were; resuming starts them again from there.
+// The engine's audio player on Web Audio. The sounds are decoded by the browser in
+// the background (decode() for each, after the first frame). Music is one looping
+// source; effects are one source each, with pitch (playback rate), pan and gain.
+// Pausing stops the sources and remembers where they were; resuming starts them
+// again from there.
 //
-// Browsers keep an audio context suspended until the page gets a gesture: the first
-// touch, click or key resumes it, and sources started before then begin at that
-// moment, so nothing the game asked for is lost (the music starts then).
-// Without Web Audio the player says so once in the log and stays silent.
+// Browsers let sound out only after the page gets a gesture: the audio context is
+// made at the first touch, click or key. A sound asked for before then, or before its
+// file is decoded, starts once both are, so nothing the game asked for is lost (the
+// music starts then). Without Web Audio the player says so once in the log and stays
+// silent.
 //
 // The page sees: window.noughts.audioLog (every source started: kind, file, the audio
 // context's time, and frame: the game's virtual time when it was asked for),
-// audioState() and musicPlaying(); with an analyser (test builds), audioRms().
+// audioState() ("suspended" until the context is made) and musicPlaying(); with an
+// analyser (test builds), audioRms().
 #pragma once
 
 #include <string>
@@ -25,7 +28,7 @@ public:
     explicit WebAudio(bool analyser);
 
     bool available() const { return available_; }
-    // Starts decoding a sound file's bytes; the page waits for all of them before the game starts.
+    // Starts decoding a sound file's bytes; what waits for the sound starts once it is decoded.
     void decode(const std::string& file, const std::string& bytes);
 
     void playBackgroundMusic(const std::string& file, bool loop) override;

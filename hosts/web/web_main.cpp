@@ -1,22 +1,29 @@
 // The browser host: the game in a web page, on WebAssembly, WebGL 1, Web Audio and
 // localStorage. See hosts/web/README.md for what it supports and what it lacks.
 //
-// Start: main() installs the platform (the console log, the packed resources, the
-// store in localStorage, Web Audio), makes the WebGL context and the renderer, and
-// starts decoding every sound and loading every font; when those are done the page
-// calls web_start(), which starts the game and its frame loop. The first frame decodes
-// the pictures it shows; the others are decoded after it, one a task
-// (web_decode_next), so that decoding them all does not hold the page in one task.
+// The start is cut into short pieces of work, one a task (later()), so that the page
+// is never held for long: main() installs the platform (the console log, the packed
+// resources, the store in localStorage, Web Audio) and starts loading the fonts; the
+// next tasks make the WebGL context and the renderer's program; once the fonts are
+// there the page calls web_start(), which starts the game. The pictures of its first
+// frame are decoded one a task, then the frame loop starts with that frame. After it
+// come the sounds (decoded by the browser in the background) and, one a task again,
+// every other picture.
 // The test entry points (web_pause, web_step, web_resume) are reached through
 // window.noughts.
+#include <GLES2/gl2.h>
 #include <emscripten.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/application.h"
 #include "engine/director.h"
+#include "engine/draw_list.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
@@ -49,16 +56,41 @@ EM_JS(void, show_error, (const char* message), {
     if (Module.showError) Module.showError(UTF8ToString(message));
 });
 
-// Calls web_start() once every sound is decoded and every font loaded.
-EM_JS(void, start_when_assets_ready, (), {
+// Calls web_start() once every font is loaded.
+EM_JS(void, start_when_fonts_ready, (), {
     Promise.all(Module.assetLoads || []).then(() => Module["_web_start"]());
 });
 
-// Calls web_decode_next() in tasks of their own until it says there is no more.
-EM_JS(void, decode_in_background, (), {
-    const next = () => { if (Module["_web_decode_next"]()) setTimeout(next, 0); };
-    setTimeout(next, 0);
+// Asks for one call of web_run_task() in a task of its own: after `pauseMs`, or with
+// none as soon as the page is free (a message: no timer's delay).
+EM_JS(void, post_task, (int pauseMs), {
+    if (!Module.taskChannel) {
+        Module.taskChannel = new MessageChannel();
+        Module.taskChannel.port1.onmessage = () => Module["_web_run_task"]();
+    }
+    if (pauseMs > 0) setTimeout(() => Module["_web_run_task"](), pauseMs);
+    else Module.taskChannel.port2.postMessage(0);
 });
+
+// The pieces of work waiting for a task, oldest first, and the pause before each.
+struct Tasks {
+    std::deque<std::function<void()>> waiting;
+    int pauseMs = 0;
+};
+Tasks& tasks() {
+    static Tasks all;
+    return all;
+}
+
+void later(std::function<void()> work) {
+    tasks().waiting.push_back(std::move(work));
+    if (tasks().waiting.size() == 1) post_task(tasks().pauseMs);
+}
+
+// Once the game shows, the work left is paced: the GPU (or the processor drawing
+// WebGL, where there is none) gets to each picture upload before the next, and the
+// page's own frames, which wait for it, are not held up by a pile of them.
+constexpr int kPaceAfterFirstFrameMs = 30;
 
 struct Host {
     Canvas canvas;
@@ -76,9 +108,9 @@ struct Host {
                  .focusMoved = [this] { mirror(); }}};
     PageAccess access{input};
 
-    bool started = false;  // the game runs: the test entry points do nothing before
+    WebAudio* audio = nullptr;  // made when the platform is installed
+    bool started = false;  // the frame loop runs (the page shows the game): the test entry points do nothing before
     bool contextLost = false;
-    std::vector<std::string> undecoded;  // pictures not decoded yet, decoded after the first frame
 
     void draw(const engine::DrawList& list) {
         if (!contextLost) renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels(), Canvas::kBufferAge);
@@ -116,7 +148,7 @@ void forEachResource(const char* extension, Use use) {
     }
 }
 
-// The audio player is made here and kept, to decode the sounds once it is installed.
+// The audio player is made here and kept, to decode the sounds after the first frame.
 engine::Platform platform(WebAudio*& audio, engine::Size screen) {
     engine::Platform platform;
     platform.log = logToConsole;
@@ -133,40 +165,62 @@ engine::Platform platform(WebAudio*& audio, engine::Size screen) {
     return platform;
 }
 
-bool prepare() {
-    host = new Host;  // lives as long as the page
-    host->canvas.fit();
-    WebAudio* audio = nullptr;
-    engine::installPlatform(platform(audio, host->canvas.pixels()));
-    engine::prepareApplication();
-    if (!host->canvas.createContext(engine::GLView::glContextAttrs())) {
-        show_error("This browser cannot show the game: WebGL is not available. "
-                   "Try another browser, or turn on hardware acceleration.");
-        return false;
+// The game's pictures, each once, in the order a draw list shows them.
+std::vector<const engine::Texture*> picturesOf(const engine::DrawList& list) {
+    std::vector<const engine::Texture*> pictures;
+    std::unordered_set<const engine::Texture*> seen;
+    for (const engine::DrawItem& item : list.items()) {
+        if (item.kind == engine::DrawItem::Kind::Image && item.texture && seen.insert(item.texture).second) {
+            pictures.push_back(item.texture);
+        }
     }
-    if (!host->renderer.init()) {
-        show_error("This browser's WebGL cannot draw the game.");
-        return false;
-    }
-    // Sounds and fonts are decoded by the browser in the background; pictures from the first frame on.
-    forEachResource(".mp3", [&](const std::string& name, const std::string& bytes) { audio->decode(name, bytes); });
-    forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
-    host->undecoded = engine::listResources(".png");
-    return true;
+    return pictures;
 }
 
-}  // namespace
-}  // namespace web
-
-int main() {
-    if (web::prepare()) web::start_when_assets_ready();
-    return 0;
+// Decodes a picture and hands it to the GL context, unless the context is lost (a
+// restored one decodes them all).
+void decodePicture(const engine::Texture* texture) {
+    if (!host->contextLost) host->renderer.pictures().get(*texture);
 }
 
-extern "C" {
+// What the first frame does not need: the other pictures of the running scene (those
+// it has made textures of: its animation shows them soon), then every other picture.
+// No warm-up draw follows: each picture is uploaded in a task of its own already, and
+// drawing them all at once would hold the page's next frame while the GPU does it.
+void afterFirstFrame() {
+    std::unordered_set<std::string> scenes;
+    for (const engine::Texture* texture : engine::TextureCache::instance().all()) {
+        scenes.insert(texture->file);
+        later([texture] { decodePicture(texture); });
+    }
+    for (const std::string& name : engine::listResources(".png")) {
+        if (scenes.count(name)) continue;
+        later([name] {
+            if (const engine::Texture* texture = engine::TextureCache::instance().get(name)) decodePicture(texture);
+        });
+    }
+}
 
-EMSCRIPTEN_KEEPALIVE void web_start() {
-    using namespace web;
+void decodeSounds() {
+    for (const std::string& name : engine::listResources(".mp3")) {
+        std::string bytes;
+        if (host->audio && engine::readResource(name, bytes)) host->audio->decode(name, bytes);
+    }
+}
+
+// Draws the first frame; the loop stands still until the page shows it (web_shown),
+// so that the frames after it do not pile more work on the GPU meanwhile, and the
+// scene's animation begins when the player sees it.
+void startFrameLoop() {
+    host->loop.start();
+    host->loop.pause();
+    later(decodeSounds);
+    tasks().pauseMs = kPaceAfterFirstFrameMs;
+    later(afterFirstFrame);
+}
+
+// Starts the game; its first frame is drawn once the pictures it shows are decoded.
+void startGame() {
     if (!engine::startApplication()) {
         show_error("The game did not start.");
         return;
@@ -180,27 +234,68 @@ EMSCRIPTEN_KEEPALIVE void web_start() {
             host->renderer.forgetContext();
         },
         [] { host->restoreContext(); });
-    host->loop.start();
-    host->started = true;
-    decode_in_background();
+    engine::DrawList first;
+    engine::Director::instance().collectFrame(first);
+    for (const engine::Texture* texture : picturesOf(first)) later([texture] { decodePicture(texture); });
+    later(startFrameLoop);
 }
 
-// Decodes one more picture; once all are, draws each once out of sight (the
-// renderer's warm-up, which clears the canvas), draws the frame shown again and
-// returns 0.
-EMSCRIPTEN_KEEPALIVE int web_decode_next() {
-    using namespace web;
-    if (host->contextLost) return 0;  // a restored context decodes them all
-    if (host->undecoded.empty()) {
-        host->renderer.preload();
-        host->loop.redraw();
-        return 0;
+void makeProgram() {
+    if (host->renderer.init()) {
+        start_when_fonts_ready();
+    } else {
+        show_error("This browser's WebGL cannot draw the game.");
     }
-    if (const engine::Texture* texture = engine::TextureCache::instance().get(host->undecoded.back())) {
-        host->renderer.pictures().get(*texture);
+}
+
+void makeContext() {
+    if (host->canvas.createContext(engine::GLView::glContextAttrs())) {
+        later(makeProgram);
+    } else {
+        show_error("This browser cannot show the game: WebGL is not available. "
+                   "Try another browser, or turn on hardware acceleration.");
     }
-    host->undecoded.pop_back();
-    return 1;
+}
+
+void prepare() {
+    host = new Host;  // lives as long as the page
+    host->canvas.fit();
+    engine::installPlatform(platform(host->audio, host->canvas.pixels()));
+    engine::prepareApplication();
+    // The browser loads the fonts while the context and the program are made.
+    forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
+    later(makeContext);
+}
+
+}  // namespace
+}  // namespace web
+
+int main() {
+    web::prepare();
+    return 0;
+}
+
+extern "C" {
+
+// Runs the oldest piece of work waiting for a task.
+EMSCRIPTEN_KEEPALIVE void web_run_task() {
+    auto& tasks = web::tasks();
+    if (tasks.waiting.empty()) return;
+    auto work = std::move(tasks.waiting.front());
+    tasks.waiting.pop_front();
+    if (!tasks.waiting.empty()) web::post_task(tasks.pauseMs);
+    work();
+    // The GPU starts on what the work asked of it now, not when the page next composites.
+    if (web::host->canvas.hasContext() && !web::host->contextLost) glFlush();
+}
+
+// Called by the page once the fonts are loaded: the game starts in a task of its own.
+EMSCRIPTEN_KEEPALIVE void web_start() { web::later(web::startGame); }
+
+// Called by the page once it shows the first frame: the frame loop runs from now on.
+EMSCRIPTEN_KEEPALIVE void web_shown() {
+    web::host->started = true;
+    web::host->loop.resume();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_pause() {

@@ -1,5 +1,5 @@
 // Sound in the browser: the audio context waits for the first gesture and nothing
-// asked for before it is lost; the music switch; a player's touch handled at the
+// asked for before it, or before its file is decoded, is lost; the music switch; a player's touch handled at the
 // virtual time of the CPU's last mark is heard; a hidden page pauses the music and a
 // shown one resumes it.
 import {test, before, after} from 'node:test';
@@ -70,6 +70,45 @@ test('audio starts suspended, the first gesture unlocks it and the music asked f
   }
 });
 
+// Holds back the decoding of every sound until the page calls releaseDecoding().
+function holdDecoding() {
+  const held = [];
+  let holding = true;
+  const decode = OfflineAudioContext.prototype.decodeAudioData;
+  OfflineAudioContext.prototype.decodeAudioData = function (...args) {
+    if (holding) held.push(() => decode.apply(this, args));
+    else decode.apply(this, args);
+  };
+  window.heldDecodings = () => held.length;
+  window.releaseDecoding = () => {
+    holding = false;
+    for (const run of held.splice(0)) run();
+  };
+}
+
+test('the music asked for before its file is decoded starts once it is, once', async () => {
+  const context = await shared.browser.newContext({viewport: PHONE});
+  try {
+    await context.addInitScript(holdDecoding);
+    const game = await Game.open(context, shared.url);
+    await game.tap(100, 150);  // the backdrop: the first gesture, the audio context made
+    await game.page.waitForFunction(() => window.noughts.audioState() === 'running');
+    await game.page.waitForFunction(() => window.heldDecodings() > 0);
+    await game.seconds(0.5);
+    assert.equal(await playing(game), false, 'nothing decoded yet');
+    assert.deepEqual(await game.audioLog(), []);
+    await game.page.evaluate(() => window.releaseDecoding());
+    await game.page.waitForFunction(() => window.noughts.musicPlaying());
+    const music = (await game.audioLog()).filter(({kind}) => kind === 'music');
+    assert.equal(music.length, 1, 'the music, neither lost nor doubled');
+    assert.match(music[0].file, /BG\.mp3$/);
+    assert.equal(music[0].frame, 0, 'logged at the virtual time it was asked for');
+    assertClean(game);
+  } finally {
+    await context.close();
+  }
+});
+
 test('the music switch turns music and effects off and on; only turning off clicks', async () => {
   await withGame(shared.browser, shared.url, {}, async (game) => {
     await menuInPlace(game);
@@ -101,6 +140,7 @@ test("a touch handled at the virtual time of the CPU's mark is heard beside the 
   await withGame(shared.browser, shared.url, {}, async (game) => {
     await openLevel1(game);
     const clicks = async () => (await game.audioLog()).filter(({kind, file}) => kind === 'effect' && file.endsWith('Click_3.mp3'));
+    await game.page.waitForFunction(() => window.noughts.audioLog.some(({file}) => file.endsWith('Click_3.mp3')));  // once decoded
     assert.equal((await clicks()).length, 1, "the CPU's opening");
     const freeCell = async () => cellsShown(await game.shot()).indexOf(0, 1);
     await tapCell(game, await freeCell());

@@ -54,9 +54,12 @@ test('frames redrawn only where they changed give the pixels of a whole redraw',
     await game.step(400);  // the menu comes in, its bubbles float: frame after frame redrawn in part
     const partly = await game.shot();
     // A new size and the old one again: the canvas is emptied and drawn whole, the game paused.
+    const canvasHeight = (height) => game.page.waitForFunction((h) => document.getElementById('canvas').getBoundingClientRect().height === h, height);
     await game.page.setViewportSize({width: PHONE.width, height: PHONE.height - 40});
+    await canvasHeight(PHONE.height - 40);
     await game.shot();
     await game.page.setViewportSize(PHONE);
+    await canvasHeight(PHONE.height);
     await game.measure();
     const whole = await game.shot();
     assert.equal(whole.width, partly.width);

@@ -52,8 +52,8 @@ for (const {how, context} of INPUTS) {
       const board = await game.shot();
       assert.equal(sceneShown(board), 'level1');
       assert.equal(cellsShown(board).filter((side) => side === 2).length, 1, 'the CPU has opened the round');
-      const opening = await game.audioLog();
-      assert.ok(opening.some(({kind, file}) => kind === 'effect' && file.endsWith('Click_3.mp3')), "the CPU's click was played");
+      // The CPU's click is played (once its sound is decoded).
+      await game.page.waitForFunction(() => window.noughts.audioLog.some(({kind, file}) => kind === 'effect' && file.endsWith('Click_3.mp3')));
 
       const counters = await level1Round(game, how);
       const keys = ['SCORE_P1_1_KEY', 'SCORE_P2_1_KEY', 'SCORE_DRAW_1_KEY'];

@@ -12,6 +12,7 @@
   const filesTag = document.getElementById('site-files');
   const siteFiles = filesTag ? JSON.parse(filesTag.textContent) : {};
   const located = (name) => siteFiles[name] ?? name;
+  const SHOW_AFTER_MS = 40;
   let resolveReady;
   let runtimeReady = false;
 
@@ -61,11 +62,18 @@
       runtimeReady = true;
       progress(1);
     },
+    // The first frame is drawn on the hidden canvas and shown a moment later, once
+    // the GPU has had time to draw it: shown at once, the page's compositing would
+    // wait for the GPU (on a machine without one, the processor drawing WebGL). The
+    // game's frame loop stands still until then.
     onFirstFrame() {
-      loading.remove();
-      document.body.classList.add('playing');
-      resolveReady();
-      keepSite();
+      setTimeout(() => {
+        loading.remove();
+        document.body.classList.add('playing');
+        call('web_shown');
+        resolveReady();
+        setTimeout(keepSite, 0);  // a task of its own: the frame's task stays short
+      }, SHOW_AFTER_MS);
     },
     showError,
     onAbort() {
