@@ -38,8 +38,7 @@ void main() {
 }
 )";
 
-// A picture as it is (an opaque one untinted, the kept picture): no colour to
-// interpolate per pixel.
+// A picture as it is (untinted, or the kept picture): no colour to interpolate per pixel.
 constexpr const char* kPlainVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_uv;
@@ -225,8 +224,8 @@ void Renderer::bindAttributes() {
     batchTexture_ = 0;
 }
 
-// Each picture as a tiny quad in every blend mode, and a fill, on the output's corner
-// (the next frame puts its whole picture there again).
+// Each picture as a tiny quad in every blend mode, tinted and not, and a fill, on the
+// output's corner (the next frame puts its whole picture there again).
 void Renderer::warmUp(const std::vector<GLuint>& textures) {
     putOutput_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -235,15 +234,17 @@ void Renderer::warmUp(const std::vector<GLuint>& textures) {
     bindAttributes();
     view_ = nullptr;
     surface_ = {1, 1};
-    const engine::Color4B white;
-    auto tinyQuad = [&](GLuint texture, Blend blend) {
-        addQuad({texture, blend, Corners::box(1, 1), {}}, white);
+    const engine::Color4B untinted, tinted{255, 255, 255, 128};
+    auto tinyQuad = [&](GLuint texture, Blend blend, engine::Color4B color) {
+        addQuad({texture, blend, Corners::box(1, 1), {}}, color);
         flush();
     };
     for (GLuint texture : textures) {
-        for (Blend blend : {Blend::Additive, Blend::Opaque, Blend::Normal}) tinyQuad(texture, blend);
+        for (Blend blend : {Blend::Additive, Blend::Opaque, Blend::Normal}) {
+            for (engine::Color4B color : {untinted, tinted}) tinyQuad(texture, blend, color);
+        }
     }
-    tinyQuad(white_, Blend::Normal);
+    for (Blend blend : {Blend::Opaque, Blend::Normal}) tinyQuad(white_, blend, tinted);
 }
 
 void Renderer::dropTarget() {
@@ -544,9 +545,9 @@ Renderer::Vertex Renderer::vertex(engine::Vec2 design, float u, float v, engine:
 }
 
 void Renderer::addQuad(const Quad& quad, engine::Color4B color) {
-    const Shading shading = quad.texture == white_                                   ? Shading::Colour
-                            : quad.blend == Blend::Opaque && color == engine::Color4B{} ? Shading::Plain
-                                                                                      : Shading::Tinted;
+    const Shading shading = quad.texture == white_         ? Shading::Colour
+                            : color == engine::Color4B{} ? Shading::Plain
+                                                         : Shading::Tinted;
     if (quad.texture != batchTexture_ || quad.blend != batchBlend_ || shading != batchShading_ ||
         vertices_.size() + 4 > kMostVertices) {
         flush();

@@ -113,7 +113,7 @@ private:
     };
     enum class Blend { Opaque, Normal, Additive };
     // How a batch's pixels are coloured, one program each: a picture times the tint; a
-    // picture as it is (an opaque one untinted); a fill's colour alone.
+    // picture as it is (untinted); a fill's colour alone.
     enum class Shading { Tinted, Plain, Colour };
     static constexpr size_t kShadings = 3;
     struct Corners {
