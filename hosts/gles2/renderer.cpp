@@ -58,12 +58,18 @@ void main() {
 }
 )";
 
-// A fill: its colour alone, no picture to sample.
+// A fill: its colour alone, one for the batch, no picture to sample.
+constexpr const char* kColourVertexShader = R"(
+attribute vec2 a_position;
+void main() {
+    gl_Position = vec4(a_position, 0.0, 1.0);
+}
+)";
 constexpr const char* kColourFragmentShader = R"(
 precision mediump float;
-varying vec4 v_colour;
+uniform vec4 u_colour;
 void main() {
-    gl_FragColor = v_colour;
+    gl_FragColor = u_colour;
 }
 )";
 
@@ -159,7 +165,7 @@ bool Renderer::init() {
         const char *vertex, *fragment;
     };
     const Sources sources[kShadings] = {
-        {kVertexShader, kFragmentShader}, {kPlainVertexShader, kPlainFragmentShader}, {kVertexShader, kColourFragmentShader}};
+        {kVertexShader, kFragmentShader}, {kPlainVertexShader, kPlainFragmentShader}, {kColourVertexShader, kColourFragmentShader}};
     for (size_t i = 0; i < kShadings; ++i) {
         GLuint vertexShader = compile(GL_VERTEX_SHADER, sources[i].vertex);
         GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, sources[i].fragment);
@@ -169,6 +175,7 @@ bool Renderer::init() {
         glUseProgram(programs_[i]);
         if (GLint sampler = glGetUniformLocation(programs_[i], "u_texture"); sampler >= 0) glUniform1i(sampler, 0);
     }
+    colourUniform_ = glGetUniformLocation(programs_[static_cast<size_t>(Shading::Colour)], "u_colour");
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -549,12 +556,14 @@ void Renderer::addQuad(const Quad& quad, engine::Color4B color) {
                             : color == engine::Color4B{} ? Shading::Plain
                                                          : Shading::Tinted;
     if (quad.texture != batchTexture_ || quad.blend != batchBlend_ || shading != batchShading_ ||
+        (shading == Shading::Colour && !(color == batchColour_)) ||
         vertices_.size() + 4 > kMostVertices) {
         flush();
     }
     batchTexture_ = quad.texture;
     batchBlend_ = quad.blend;
     batchShading_ = shading;
+    batchColour_ = color;
     auto first = static_cast<std::uint16_t>(vertices_.size());
     const engine::Affine& t = quad.transform;
     // Local y points up, a picture's rows go down: the top edge takes the first row.
@@ -570,6 +579,10 @@ void Renderer::flush() {
     if (GLuint program = programs_[static_cast<size_t>(batchShading_)]; program != usedProgram_) {
         glUseProgram(program);
         usedProgram_ = program;
+    }
+    if (batchShading_ == Shading::Colour) {
+        const Vertex& v = vertices_.front();
+        glUniform4f(colourUniform_, unit(v.r), unit(v.g), unit(v.b), unit(v.a));
     }
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     // SDL's blend modes: normal keeps the destination's alpha meaningful, additive leaves it.

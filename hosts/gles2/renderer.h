@@ -113,7 +113,7 @@ private:
     };
     enum class Blend { Opaque, Normal, Additive };
     // How a batch's pixels are coloured, one program each: a picture times the tint; a
-    // picture as it is (untinted); a fill's colour alone.
+    // picture as it is (untinted); a fill's colour alone (one a batch).
     enum class Shading { Tinted, Plain, Colour };
     static constexpr size_t kShadings = 3;
     struct Corners {
@@ -160,6 +160,7 @@ private:
     engine::Color4B background_;
     std::array<GLuint, kShadings> programs_{};
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    GLint colourUniform_ = -1;  // the fill program's colour
     GLuint usedProgram_ = 0;  // the program in use, 0 after a state this renderer does not know
     Target target_;
     bool targetFresh_ = false;  // made anew: nothing kept in it yet
@@ -176,6 +177,7 @@ private:
     GLuint batchTexture_ = 0;
     Blend batchBlend_ = Blend::Normal;
     Shading batchShading_ = Shading::Tinted;
+    engine::Color4B batchColour_;  // a fill batch's, the same for all its quads
     int batches_ = 0;
     Redrawn redrawn_;
     std::vector<Quad> quads_;      // of each item of the frame; none for what a cover hides
