@@ -42,16 +42,6 @@ void askForGles2() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-// Asks EGL to keep the window's pixels across swaps, where its configuration allows:
-// the renderer then puts only what changed on the window (it asks bufferAge()).
-void keepPixelsAcrossSwaps() {
-    EGLDisplay display = eglGetCurrentDisplay();
-    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    if (display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE) {
-        eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
-    }
-}
-
 // Whether the current context's configuration can draw on windows.
 bool surfaceCanBeAWindow(EGLDisplay display) {
     EGLint id = 0, count = 0, types = 0;
@@ -60,6 +50,24 @@ bool surfaceCanBeAWindow(EGLDisplay display) {
     EGLConfig config = nullptr;
     if (eglChooseConfig(display, wanted, &config, 1, &count) != EGL_TRUE || count != 1) return true;
     return eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types) != EGL_TRUE || (types & EGL_WINDOW_BIT) != 0;
+}
+
+// Asks EGL to keep the current surface's pixels across swaps, where its configuration
+// allows, and says what its swaps then do: the renderer redraws only what changed on a
+// surface that keeps them (it asks bufferAge()).
+Window::Swaps keepPixelsAcrossSwaps() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return {};
+    eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    EGLint behaviour = 0;
+    const bool preserved =
+        eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE && behaviour == EGL_BUFFER_PRESERVED;
+    // A surface that cannot be a window (a pbuffer, as SDL's offscreen driver makes)
+    // keeps them too: a swap does nothing to it.
+    return {.keepPixels = preserved || !surfaceCanBeAWindow(display),
+            .tellAge = extensions && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr};
 }
 
 bool environmentHas(const char* name) {
@@ -111,8 +119,7 @@ std::unique_ptr<Window> Window::open(engine::Size view, const char* title, Size 
         return nullptr;
     }
     SDL_GL_SetSwapInterval(1);
-    keepPixelsAcrossSwaps();
-    return std::unique_ptr<Window>(new Window(window, context));
+    return std::unique_ptr<Window>(new Window(window, context, keepPixelsAcrossSwaps()));
 }
 
 Window::~Window() {
@@ -133,23 +140,12 @@ engine::Size Window::pixels() const {
 }
 
 int Window::bufferAge() const {
-    EGLDisplay display = eglGetCurrentDisplay();
-    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return 0;
-    static const bool hasAge = [display] {
-        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-        return extensions && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr;
-    }();
     EGLint age = 0;
-    if (hasAge && eglQuerySurface(display, surface, EGL_BUFFER_AGE_EXT, &age) == EGL_TRUE && age > 0) return age;
-    // A surface whose swaps keep its pixels holds the last frame: a window asked to
-    // preserve them, or a surface that cannot be a window (a pbuffer, as SDL's
-    // offscreen driver makes), on which a swap does nothing.
-    EGLint behaviour = 0;
-    if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE && behaviour == EGL_BUFFER_PRESERVED) {
-        return 1;
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (swaps_.tellAge && eglQuerySurface(eglGetCurrentDisplay(), surface, EGL_BUFFER_AGE_EXT, &age) == EGL_TRUE && age > 0) {
+        return age;
     }
-    return surfaceCanBeAWindow(display) ? 0 : 1;
+    return swaps_.keepPixels ? 1 : 0;  // the last frame's pixels are still there
 }
 
 SDL_Surface* Window::readPixels() const {

@@ -64,10 +64,17 @@ public:
     // The picture drawn so far (before present()), rows top first; null on failure.
     SDL_Surface* readPixels() const;
 
+    // What a swap does to the window's pixels.
+    struct Swaps {
+        bool keepPixels = false;  // they stay as they are
+        bool tellAge = false;     // EGL's buffer age says how old they are
+    };
+
 private:
-    Window(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    Window(SDL_Window* window, SDL_GLContext context, Swaps swaps) : window_(window), context_(context), swaps_(swaps) {}
     SDL_Window* window_;
     SDL_GLContext context_;
+    Swaps swaps_;
 };
 
 // Writes a surface as an RGB PNG; false (and an SDL error) on failure.

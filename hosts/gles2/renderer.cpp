@@ -335,17 +335,14 @@ void Renderer::drawOnOutput(const engine::DrawList& list, engine::Size output, c
     std::vector<PixelBox> boxes = boxesToRedraw(list, area, age == 0);
     remember(boxes);
     if (!redrawn_.whole && age > 1) {
-        for (size_t i = 1; i < static_cast<size_t>(age); ++i) boxes.insert(boxes.end(), recentlyPut_[i].begin(), recentlyPut_[i].end());
+        for (size_t i = 1; i < static_cast<size_t>(age); ++i) {
+            boxes.insert(boxes.end(), recentlyPut_[i].begin(), recentlyPut_[i].end());
+        }
         boxes = mergeBoxes(std::move(boxes), kMostBoxes, area.area() / kBoxCostOfView);
     }
-    bool clearBoxes = !covered_;
-    if (age == 0 && (clearBoxes || area != PixelBox{0, 0, rounded(output.width), rounded(output.height)})) {
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        clearBoxes = false;
-    }
-    redraw(list.items(), boxes, static_cast<int>(output.height), clearBoxes);
+    const bool clearWhole = age == 0 && (!covered_ || !fillsOutput(area, output));
+    if (clearWhole) clearOutput();
+    redraw(list.items(), boxes, static_cast<int>(output.height), !covered_ && !clearWhole);
 }
 
 // What changed is redrawn in the target, then the whole target put on the output.
@@ -358,6 +355,17 @@ void Renderer::drawThroughTarget(const engine::DrawList& list, engine::Size outp
     targetFresh_ = false;
     remember({area});
     putOnOutput(area, output);
+}
+
+bool Renderer::fillsOutput(const PixelBox& area, engine::Size output) {
+    return area == PixelBox{0, 0, rounded(output.width), rounded(output.height)};
+}
+
+// The whole surface bound, in the background colour.
+void Renderer::clearOutput() const {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void Renderer::remember(std::vector<PixelBox> put) {
@@ -421,10 +429,7 @@ void Renderer::putOnOutput(const PixelBox& area, engine::Size output) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
     glDisable(GL_SCISSOR_TEST);
-    if (area != PixelBox{0, 0, rounded(output.width), rounded(output.height)}) {
-        glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    if (!fillsOutput(area, output)) clearOutput();
     auto clip = [&](int x, int y, float u, float v) {
         return Vertex{static_cast<float>(x) / output.width * 2 - 1, 1 - static_cast<float>(y) / output.height * 2, u, v,
                       255, 255, 255, 255};

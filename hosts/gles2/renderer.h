@@ -141,6 +141,8 @@ private:
     void drawOnOutput(const engine::DrawList& list, engine::Size output, const PixelBox& area, int age);
     void drawThroughTarget(const engine::DrawList& list, engine::Size output, const PixelBox& area);
     void remember(std::vector<PixelBox> put);
+    static bool fillsOutput(const PixelBox& area, engine::Size output);
+    void clearOutput() const;
     void redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight,
                 bool clearBoxes);
     void putOnOutput(const PixelBox& area, engine::Size output);

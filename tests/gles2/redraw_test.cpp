@@ -75,6 +75,19 @@ protected:
         if (!at.empty()) ADD_FAILURE() << "frame " << frames_ << " differs at " << at;
     }
 
+    // A game on the main menu, two seconds in, its frame collected into list_; null if
+    // it cannot start.
+    std::unique_ptr<headless::HeadlessHost> menuCollected() {
+        headless::Options options;
+        options.screen = kScreen;
+        auto host = std::make_unique<headless::HeadlessHost>(std::move(options));
+        partial_->preload();
+        if (!host->start()) return nullptr;
+        host->advance(2);
+        engine::Director::instance().collectFrame(list_);
+        return host;
+    }
+
     Offscreen offscreen_;
     desktop::TtfText text_;
     std::unique_ptr<gles2::Renderer> partial_, full_;
@@ -115,14 +128,9 @@ TEST_P(RedrawTest, EveryFrameOfAReplayIsTheFullRedrawsPixelForPixel) {
 }
 
 TEST_P(RedrawTest, ANewOutputSizeIsDrawnWhole) {
-    headless::Options options;
-    options.screen = kScreen;
-    headless::HeadlessHost host(std::move(options));
-    partial_->preload();
-    ASSERT_TRUE(host.start());
-    host.advance(2);
+    auto host = menuCollected();
+    ASSERT_TRUE(host);
     auto& director = engine::Director::instance();
-    director.collectFrame(list_);
     partial_->draw(list_, *director.getOpenGLView(), kScreen, GetParam());
     partial_->draw(list_, *director.getOpenGLView(), kScreen, GetParam());
     EXPECT_FALSE(partial_->lastRedrawn().whole);
@@ -134,14 +142,9 @@ TEST_P(RedrawTest, ANewOutputSizeIsDrawnWhole) {
 // An output that holds a frame as old as the boxes remembered gets what changed since;
 // an older one, the whole view.
 TEST_F(RedrawTest, AnOutputOlderThanWhatIsRememberedIsDrawnWhole) {
-    headless::Options options;
-    options.screen = kScreen;
-    headless::HeadlessHost host(std::move(options));
-    partial_->preload();
-    ASSERT_TRUE(host.start());
-    host.advance(2);
+    auto host = menuCollected();
+    ASSERT_TRUE(host);
     auto& director = engine::Director::instance();
-    director.collectFrame(list_);
     partial_->draw(list_, *director.getOpenGLView(), kScreen, 0);
     for (int age : {1, 1, 2, 3, 4}) {
         partial_->draw(list_, *director.getOpenGLView(), kScreen, age);
