@@ -158,7 +158,7 @@ void BM_Redraw(benchmark::State& state, Scene scene, engine::Size screen) {
     bringTo(scene, s.newGame(), screen);
     for (int i = 0; i < 60; ++i) s.frame();  // the target made and settled
     double cpu[3] = {0, 0, 0}, worst[3] = {0, 0, 0}, redrawnShare = 0;
-    long frames = 0, partialFrames = 0;
+    long frames = 0, partialFrames = 0, boxes = 0;
     for (auto _ : state) {
         for (int mode = 0; mode < 3; ++mode) {
             s.renderer().setRedraws(kModes[mode]);
@@ -170,6 +170,7 @@ void BM_Redraw(benchmark::State& state, Scene scene, engine::Size screen) {
                 if (mode != 0) continue;
                 const gles2::Redrawn& redrawn = s.renderer().lastRedrawn();
                 partialFrames += redrawn.whole ? 0 : 1;
+                boxes += redrawn.boxes;
                 redrawnShare += static_cast<double>(redrawn.pixels) / static_cast<double>(screen.width * screen.height);
             }
             cpu[mode] += processCpuSeconds() - start;
@@ -187,6 +188,7 @@ void BM_Redraw(benchmark::State& state, Scene scene, engine::Size screen) {
     state.counters["direct_worst_ms"] = worst[2] * 1000;
     state.counters["partial_frames_share"] = static_cast<double>(partialFrames) / static_cast<double>(frames);
     state.counters["redrawn_pixels_share"] = redrawnShare / static_cast<double>(frames);
+    state.counters["boxes_per_frame"] = static_cast<double>(boxes) / static_cast<double>(frames);
     state.counters["buffer_age"] = s.bufferAge();
 }
 const engine::Size kDesktop{600, 800}, kPhone{1080, 1920};

@@ -108,27 +108,89 @@ void joinNear(std::vector<PixelBox>& boxes, long long slack) {
     }
 }
 
+// Each box remembers its cheapest partner, so that a merge rescans only the boxes
+// whose partner it touched: linear work a merge, mostly, rather than a scan of all pairs.
+class Merger {
+public:
+    Merger(std::vector<PixelBox>& boxes, long long slack)
+        : boxes_(boxes), slack_(slack), alive_(boxes.size(), true), left_(boxes.size()), cost_(boxes.size()),
+          partner_(boxes.size()) {
+        for (size_t i = 0; i < boxes_.size(); ++i) findPartner(i);
+    }
+
+    void mergeUntil(size_t most) {
+        while (left_ > most) {
+            size_t cheapest = 0;
+            for (size_t i = 1; i < boxes_.size(); ++i) {
+                if (alive_[i] && (!alive_[cheapest] || cost_[i] < cost_[cheapest])) cheapest = i;
+            }
+            absorb(cheapest, partner_[cheapest]);
+            joinCheaplyInto(cheapest);
+            repartner(cheapest);
+        }
+        std::vector<PixelBox> kept;
+        for (size_t i = 0; i < boxes_.size(); ++i) {
+            if (alive_[i]) kept.push_back(boxes_[i]);
+        }
+        boxes_ = std::move(kept);
+    }
+
+private:
+    void absorb(size_t into, size_t from) {
+        boxes_[into] = boxes_[into].unite(boxes_[from]);
+        alive_[from] = false;
+        --left_;
+    }
+    // A grown box may now join others for no more than the slack.
+    void joinCheaplyInto(size_t grown) {
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t k = 0; k < boxes_.size(); ++k) {
+                if (!alive_[k] || k == grown || growth(boxes_[grown], boxes_[k]) > slack_) continue;
+                absorb(grown, k);
+                joined = true;
+            }
+        }
+        findPartner(grown);
+    }
+    // After `grown` grew and took others in: boxes that had one of those for a partner
+    // look again; the others only see whether `grown` is now cheaper.
+    void repartner(size_t grown) {
+        for (size_t k = 0; k < boxes_.size(); ++k) {
+            if (!alive_[k] || k == grown) continue;
+            if (!alive_[partner_[k]] || partner_[k] == grown) {
+                findPartner(k);
+            } else if (long long g = growth(boxes_[k], boxes_[grown]); g < cost_[k]) {
+                cost_[k] = g;
+                partner_[k] = grown;
+            }
+        }
+    }
+    void findPartner(size_t i) {
+        cost_[i] = std::numeric_limits<long long>::max();
+        for (size_t j = 0; j < boxes_.size(); ++j) {
+            if (j == i || !alive_[j]) continue;
+            if (long long g = growth(boxes_[i], boxes_[j]); g < cost_[i]) {
+                cost_[i] = g;
+                partner_[i] = j;
+            }
+        }
+    }
+
+    std::vector<PixelBox>& boxes_;
+    long long slack_;
+    std::vector<bool> alive_;
+    size_t left_;
+    std::vector<long long> cost_;
+    std::vector<size_t> partner_;
+};
+
 }  // namespace
 
 std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, size_t most, long long slack) {
     boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const PixelBox& b) { return b.empty(); }), boxes.end());
     joinNear(boxes, slack);
-    while (boxes.size() > std::max<size_t>(most, 1)) {
-        size_t bestI = 0, bestJ = 1;
-        long long bestGrowth = std::numeric_limits<long long>::max();
-        for (size_t i = 0; i < boxes.size(); ++i) {
-            for (size_t j = i + 1; j < boxes.size(); ++j) {
-                if (long long g = growth(boxes[i], boxes[j]); g < bestGrowth) {
-                    bestGrowth = g;
-                    bestI = i;
-                    bestJ = j;
-                }
-            }
-        }
-        boxes[bestI] = boxes[bestI].unite(boxes[bestJ]);
-        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(bestJ));
-        joinNear(boxes, slack);
-    }
+    if (boxes.size() > std::max<size_t>(most, 1)) Merger(boxes, slack).mergeUntil(std::max<size_t>(most, 1));
     return boxes;
 }
 

@@ -73,8 +73,8 @@ void main() {
 }
 )";
 
-// The most vertices one batch holds: its indices are 16-bit.
-constexpr size_t kMostVertices = std::numeric_limits<std::uint16_t>::max();
+// The most quads drawn from one upload of vertices: indices are 16-bit.
+constexpr size_t kMostQuads = (std::numeric_limits<std::uint16_t>::max() + 1) / 4 - 1;
 // The most boxes one frame redraws one by one (each is a pass over the items, and a
 // draw call or more); a box costs about as much as filling this fraction of the view,
 // so boxes whose joining adds less than that are drawn as one.
@@ -178,6 +178,14 @@ bool Renderer::init() {
     colourUniform_ = glGetUniformLocation(programs_[static_cast<size_t>(Shading::Colour)], "u_colour");
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
+    std::vector<std::uint16_t> indices;
+    indices.reserve(kMostQuads * 6);
+    for (size_t quad = 0; quad < kMostQuads; ++quad) {
+        for (size_t corner : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<std::uint16_t>(quad * 4 + corner));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = uploadTexture(white, 1, 1);
     glDisable(GL_DEPTH_TEST);
@@ -197,7 +205,7 @@ void Renderer::forgetContext() {
     pictures_.forgetContext();
     texts_.forgetContext();
     vertices_.clear();
-    indices_.clear();
+    pending_.clear();
 }
 
 int Renderer::preload(int workers) {
@@ -228,7 +236,7 @@ void Renderer::bindAttributes() {
     glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(kColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    batchTexture_ = 0;
+    appliedScissor_.reset();
 }
 
 // Each picture as a tiny quad in every blend mode, tinted and not, and a fill, on the
@@ -237,14 +245,13 @@ void Renderer::warmUp(const std::vector<GLuint>& textures) {
     putOutput_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, 1, 1);
-    glDisable(GL_SCISSOR_TEST);
     bindAttributes();
     view_ = nullptr;
     surface_ = {1, 1};
     const engine::Color4B untinted, tinted{255, 255, 255, 128};
+    // Each in a batch of its own, as no two in a row are alike.
     auto tinyQuad = [&](GLuint texture, Blend blend, engine::Color4B color) {
         addQuad({texture, blend, Corners::box(1, 1), {}}, color);
-        flush();
     };
     for (GLuint texture : textures) {
         for (Blend blend : {Blend::Additive, Blend::Opaque, Blend::Normal}) {
@@ -252,6 +259,7 @@ void Renderer::warmUp(const std::vector<GLuint>& textures) {
         }
     }
     for (Blend blend : {Blend::Opaque, Blend::Normal}) tinyQuad(white_, blend, tinted);
+    submit();
 }
 
 void Renderer::dropTarget() {
@@ -362,8 +370,9 @@ bool Renderer::fillsOutput(const PixelBox& area, engine::Size output) {
 }
 
 // The whole surface bound, in the background colour.
-void Renderer::clearOutput() const {
+void Renderer::clearOutput() {
     glDisable(GL_SCISSOR_TEST);
+    appliedScissor_ = PixelBox{};
     glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -411,16 +420,21 @@ std::vector<PixelBox> Renderer::boxesToRedraw(const engine::DrawList& list, cons
 // under no cover, the box is cleared first.
 void Renderer::redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight,
                       bool clearBoxes) {
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
     for (const PixelBox& box : boxes) {
-        glScissor(box.left, surfaceHeight - box.bottom, box.right - box.left, box.bottom - box.top);
-        if (clearBoxes) glClear(GL_COLOR_BUFFER_BIT);
+        scissor_ = {box.left, surfaceHeight - box.bottom, box.right, surfaceHeight - box.top};
+        if (clearBoxes) {
+            Batch clear;
+            clear.scissor = scissor_;
+            clear.clearFirst = true;
+            clear.firstQuad = vertices_.size() / 4;
+            pending_.push_back(clear);
+        }
         for (size_t i = firstDrawn_; i < items.size(); ++i) {
             if (quads_[i].texture && paint_[i].box.overlaps(box)) addQuad(quads_[i], items[i].color);
         }
-        flush();
     }
+    scissor_ = {};
+    submit();
 }
 
 // The kept picture copied as it is (no filtering, no blending) onto the view's place
@@ -428,20 +442,19 @@ void Renderer::redraw(const std::vector<engine::DrawItem>& items, const std::vec
 void Renderer::putOnOutput(const PixelBox& area, engine::Size output) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height));
-    glDisable(GL_SCISSOR_TEST);
     if (!fillsOutput(area, output)) clearOutput();
     auto clip = [&](int x, int y, float u, float v) {
         return Vertex{static_cast<float>(x) / output.width * 2 - 1, 1 - static_cast<float>(y) / output.height * 2, u, v,
                       255, 255, 255, 255};
     };
     const int itemBatches = batches_;
-    vertices_ = {clip(area.left, area.top, 0, 1), clip(area.right, area.top, 1, 1), clip(area.right, area.bottom, 1, 0),
-                 clip(area.left, area.bottom, 0, 0)};
-    indices_ = {0, 1, 2, 0, 2, 3};
-    batchTexture_ = target_.texture;
-    batchBlend_ = Blend::Opaque;
-    batchShading_ = Shading::Plain;
-    flush();
+    Batch copy;
+    copy.texture = target_.texture;
+    copy.blend = Blend::Opaque;
+    copy.shading = Shading::Plain;
+    addQuad(copy, {clip(area.left, area.top, 0, 1), clip(area.right, area.top, 1, 1), clip(area.right, area.bottom, 1, 0),
+                   clip(area.left, area.bottom, 0, 0)});
+    submit();
     batches_ = itemBatches;
 }
 
@@ -560,38 +573,69 @@ void Renderer::addQuad(const Quad& quad, engine::Color4B color) {
     const Shading shading = quad.texture == white_         ? Shading::Colour
                             : color == engine::Color4B{} ? Shading::Plain
                                                          : Shading::Tinted;
-    if (quad.texture != batchTexture_ || quad.blend != batchBlend_ || shading != batchShading_ ||
-        (shading == Shading::Colour && !(color == batchColour_)) ||
-        vertices_.size() + 4 > kMostVertices) {
-        flush();
-    }
-    batchTexture_ = quad.texture;
-    batchBlend_ = quad.blend;
-    batchShading_ = shading;
-    batchColour_ = color;
-    auto first = static_cast<std::uint16_t>(vertices_.size());
     const engine::Affine& t = quad.transform;
     // Local y points up, a picture's rows go down: the top edge takes the first row.
-    vertices_.push_back(vertex(t.apply(quad.corners.topLeft), 0, 0, color));
-    vertices_.push_back(vertex(t.apply(quad.corners.topRight), 1, 0, color));
-    vertices_.push_back(vertex(t.apply(quad.corners.bottomRight), 1, 1, color));
-    vertices_.push_back(vertex(t.apply(quad.corners.bottomLeft), 0, 1, color));
-    for (int corner : {0, 1, 2, 0, 2, 3}) indices_.push_back(static_cast<std::uint16_t>(first + corner));
+    Batch state;
+    state.texture = quad.texture;
+    state.blend = quad.blend;
+    state.shading = shading;
+    state.colour = color;
+    state.scissor = scissor_;
+    addQuad(state, {vertex(t.apply(quad.corners.topLeft), 0, 0, color), vertex(t.apply(quad.corners.topRight), 1, 0, color),
+             vertex(t.apply(quad.corners.bottomRight), 1, 1, color), vertex(t.apply(quad.corners.bottomLeft), 0, 1, color)});
 }
 
-void Renderer::flush() {
-    if (indices_.empty()) return;
-    if (GLuint program = programs_[static_cast<size_t>(batchShading_)]; program != usedProgram_) {
+bool Renderer::Batch::takes(const Batch& other) const {
+    return texture == other.texture && blend == other.blend && shading == other.shading && scissor == other.scissor &&
+           !other.clearFirst && (shading != Shading::Colour || colour == other.colour);
+}
+
+void Renderer::addQuad(const Batch& state, const std::array<Vertex, 4>& corners) {
+    if (vertices_.size() / 4 == kMostQuads) submit();
+    if (pending_.empty() || !pending_.back().takes(state)) {
+        pending_.push_back(state);
+        pending_.back().firstQuad = vertices_.size() / 4;
+    }
+    ++pending_.back().quads;
+    vertices_.insert(vertices_.end(), corners.begin(), corners.end());
+}
+
+void Renderer::submit() {
+    if (!vertices_.empty()) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                     GL_STREAM_DRAW);
+    }
+    for (const Batch& batch : pending_) drawBatch(batch);
+    pending_.clear();
+    vertices_.clear();
+}
+
+void Renderer::drawBatch(const Batch& batch) {
+    if (appliedScissor_ != batch.scissor) {
+        const PixelBox& box = batch.scissor;
+        if (box.empty()) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(box.left, box.top, box.right - box.left, box.bottom - box.top);
+        }
+        appliedScissor_ = box;
+    }
+    if (batch.clearFirst) {
+        glClearColor(unit(background_.r), unit(background_.g), unit(background_.b), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (batch.quads == 0) return;
+    if (GLuint program = programs_[static_cast<size_t>(batch.shading)]; program != usedProgram_) {
         glUseProgram(program);
         usedProgram_ = program;
     }
-    if (batchShading_ == Shading::Colour) {
-        const Vertex& v = vertices_.front();
-        glUniform4f(colourUniform_, unit(v.r), unit(v.g), unit(v.b), unit(v.a));
+    if (batch.shading == Shading::Colour) {
+        glUniform4f(colourUniform_, unit(batch.colour.r), unit(batch.colour.g), unit(batch.colour.b), unit(batch.colour.a));
     }
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
     // SDL's blend modes: normal keeps the destination's alpha meaningful, additive leaves it.
-    switch (batchBlend_) {
+    switch (batch.blend) {
         case Blend::Opaque:
             glDisable(GL_BLEND);
             break;
@@ -604,14 +648,9 @@ void Renderer::flush() {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             break;
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint16_t)),
-                 indices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quads * 6), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(batch.firstQuad * 6 * sizeof(std::uint16_t)));
     ++batches_;
-    vertices_.clear();
-    indices_.clear();
 }
 
 }  // namespace gles2

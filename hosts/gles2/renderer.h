@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,7 +143,7 @@ private:
     void drawThroughTarget(const engine::DrawList& list, engine::Size output, const PixelBox& area);
     void remember(std::vector<PixelBox> put);
     static bool fillsOutput(const PixelBox& area, engine::Size output);
-    void clearOutput() const;
+    void clearOutput();
     void redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight,
                 bool clearBoxes);
     void putOnOutput(const PixelBox& area, engine::Size output);
@@ -151,8 +152,22 @@ private:
     bool quadOf(const engine::DrawItem& item, Quad& quad);
     Footprint footprintOf(const Quad& quad, const PixelBox& whole) const;
     PixelBox surfaceBox(const engine::Affine& transform, const std::array<engine::Vec2, 4>& points) const;
+    // Quads are gathered into batches, one draw call each, and drawn together by
+    // submit(): the vertices go to the driver once for all of them.
+    struct Batch {
+        GLuint texture = 0;
+        Blend blend = Blend::Normal;
+        Shading shading = Shading::Tinted;
+        engine::Color4B colour;  // a fill batch's, the same for all its quads
+        PixelBox scissor;        // in GL's window coordinates (rows from the bottom); empty: none
+        bool clearFirst = false;  // the scissor's box cleared to the background before the quads
+        size_t firstQuad = 0, quads = 0;
+        bool takes(const Batch& other) const;
+    };
     void addQuad(const Quad& quad, engine::Color4B color);
-    void flush();
+    void addQuad(const Batch& state, const std::array<Vertex, 4>& corners);
+    void submit();
+    void drawBatch(const Batch& batch);
     void warmUp(const std::vector<GLuint>& textures);
     engine::Vec2 toSurface(engine::Vec2 design) const;
     Vertex vertex(engine::Vec2 design, float u, float v, engine::Color4B color) const;
@@ -161,7 +176,7 @@ private:
     Pictures pictures_;
     engine::Color4B background_;
     std::array<GLuint, kShadings> programs_{};
-    GLuint vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;
+    GLuint vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;  // the index buffer: every quad's two triangles
     GLint colourUniform_ = -1;  // the fill program's colour
     GLuint usedProgram_ = 0;  // the program in use, 0 after a state this renderer does not know
     Target target_;
@@ -175,11 +190,9 @@ private:
     engine::Vec2 origin_;   // where the view's top left corner lies on the surface drawn on
     engine::Size surface_;  // the surface drawn on: the target or the output
     std::vector<Vertex> vertices_;
-    std::vector<std::uint16_t> indices_;
-    GLuint batchTexture_ = 0;
-    Blend batchBlend_ = Blend::Normal;
-    Shading batchShading_ = Shading::Tinted;
-    engine::Color4B batchColour_;  // a fill batch's, the same for all its quads
+    std::vector<Batch> pending_;
+    PixelBox scissor_;  // the quads' to come
+    std::optional<PixelBox> appliedScissor_;  // GL's, when known
     int batches_ = 0;
     Redrawn redrawn_;
     std::vector<Quad> quads_;      // of each item of the frame; none for what a cover hides
