@@ -77,6 +77,40 @@ TEST(MergeBoxesTest, JoinsWhatCostsNothingThenTheClosestUntilFewAreLeft) {
               (std::vector<PixelBox>{{0, 0, 30, 10}}));
 }
 
+// A menu's worth of small boxes strewn over the view, merged down to a few: every one
+// still lies inside a merged box; and merges choose cheaply: a grid of clusters of four
+// boxes with gaps between them, merged down to one box a cluster, keeps them apart.
+TEST(MergeBoxesTest, ManyBoxesMergedDownStillHoldEveryPixel) {
+    std::vector<PixelBox> strewn;
+    unsigned seed = 7;
+    auto next = [&](int below) { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % below; };
+    for (int i = 0; i < 150; ++i) {
+        int x = next(560), y = next(760), size = 10 + next(30);
+        strewn.push_back({x, y, x + size, y + size});
+    }
+    std::vector<PixelBox> merged = gles2::mergeBoxes(strewn, 48, 234);
+    EXPECT_LE(merged.size(), 48u);
+    for (const PixelBox& box : strewn) {
+        EXPECT_TRUE(std::any_of(merged.begin(), merged.end(), [&](const PixelBox& m) { return m.intersect(box) == box; }))
+            << box.left << "," << box.top;
+    }
+
+    std::vector<PixelBox> clusters;  // 4 x 4 clusters, 200 pixels apart, of four boxes 2 pixels apart
+    for (int cx = 0; cx < 4; ++cx) {
+        for (int cy = 0; cy < 4; ++cy) {
+            for (int part = 0; part < 4; ++part) {
+                int x = cx * 200 + part % 2 * 12, y = cy * 200 + part / 2 * 12;
+                clusters.push_back({x, y, x + 10, y + 10});
+            }
+        }
+    }
+    merged = gles2::mergeBoxes(clusters, 16);
+    ASSERT_EQ(merged.size(), 16u);
+    long long area = 0;
+    for (const PixelBox& box : merged) area += box.area();
+    EXPECT_EQ(area, 16 * 22 * 22);
+}
+
 // A turned or round item's cover: bands that follow its outline, hold every pixel whose
 // centre lies inside it, and leave out most of its box's corners.
 TEST(CoverTest, BandsHoldTheOutlineAndLittleMore) {
