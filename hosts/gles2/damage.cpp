@@ -88,37 +88,28 @@ namespace {
 
 long long growth(const PixelBox& a, const PixelBox& b) { return a.unite(b).area() - a.area() - b.area(); }
 
-// Passes that fold each box into the first kept one it joins cheaply, until a pass
-// folds none. Each pass is linear in the boxes times the boxes kept.
-void joinNear(std::vector<PixelBox>& boxes, long long slack) {
-    for (bool joined = true; joined;) {
-        joined = false;
-        std::vector<PixelBox> kept;
-        for (const PixelBox& box : boxes) {
-            auto near = std::find_if(kept.begin(), kept.end(),
-                                     [&](const PixelBox& k) { return growth(k, box) <= slack; });
-            if (near == kept.end()) {
-                kept.push_back(box);
-                continue;
-            }
-            *near = near->unite(box);
-            joined = true;
-        }
-        boxes = std::move(kept);
-    }
-}
-
-// Each box remembers its cheapest partner, so that a merge rescans only the boxes
-// whose partner it touched: linear work a merge, mostly, rather than a scan of all pairs.
+// Boxes are joined in place (a joined one is no longer alive). Each box remembers its
+// cheapest partner, so that a merge rescans only the boxes whose partner it touched:
+// linear work a merge, mostly, rather than a scan of all pairs.
 class Merger {
 public:
     Merger(std::vector<PixelBox>& boxes, long long slack)
         : boxes_(boxes), slack_(slack), alive_(boxes.size(), true), left_(boxes.size()), cost_(boxes.size()),
-          partner_(boxes.size()) {
-        for (size_t i = 0; i < boxes_.size(); ++i) findPartner(i);
+          partner_(boxes.size()) {}
+
+    // Every box takes in those it joins for no more than the slack.
+    void joinCheaply() {
+        for (size_t i = 0; i < boxes_.size(); ++i) {
+            if (alive_[i]) joinCheaplyInto(i);
+        }
     }
 
+    // The cheapest pair joined, and whatever that makes cheap, until at most `most` are left.
     void mergeUntil(size_t most) {
+        if (left_ <= most) return;
+        for (size_t i = 0; i < boxes_.size(); ++i) {
+            if (alive_[i]) findPartner(i);
+        }
         while (left_ > most) {
             size_t cheapest = 0;
             for (size_t i = 1; i < boxes_.size(); ++i) {
@@ -126,13 +117,17 @@ public:
             }
             absorb(cheapest, partner_[cheapest]);
             joinCheaplyInto(cheapest);
+            findPartner(cheapest);
             repartner(cheapest);
         }
+    }
+
+    std::vector<PixelBox> alive() const {
         std::vector<PixelBox> kept;
         for (size_t i = 0; i < boxes_.size(); ++i) {
             if (alive_[i]) kept.push_back(boxes_[i]);
         }
-        boxes_ = std::move(kept);
+        return kept;
     }
 
 private:
@@ -141,7 +136,7 @@ private:
         alive_[from] = false;
         --left_;
     }
-    // A grown box may now join others for no more than the slack.
+    // A box takes in the others it joins for no more than the slack, over again as it grows.
     void joinCheaplyInto(size_t grown) {
         for (bool joined = true; joined;) {
             joined = false;
@@ -151,7 +146,6 @@ private:
                 joined = true;
             }
         }
-        findPartner(grown);
     }
     // After `grown` grew and took others in: boxes that had one of those for a partner
     // look again; the others only see whether `grown` is now cheaper.
@@ -189,9 +183,10 @@ private:
 
 std::vector<PixelBox> mergeBoxes(std::vector<PixelBox> boxes, size_t most, long long slack) {
     boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const PixelBox& b) { return b.empty(); }), boxes.end());
-    joinNear(boxes, slack);
-    if (boxes.size() > std::max<size_t>(most, 1)) Merger(boxes, slack).mergeUntil(std::max<size_t>(most, 1));
-    return boxes;
+    Merger merger(boxes, slack);
+    merger.joinCheaply();
+    merger.mergeUntil(std::max<size_t>(most, 1));
+    return merger.alive();
 }
 
 }  // namespace gles2

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -141,6 +142,11 @@ GLuint link(GLuint vertexShader, GLuint fragmentShader) {
 float unit(std::uint8_t channel) { return static_cast<float>(channel) / 255.0f; }
 
 int rounded(float value) { return static_cast<int>(std::lround(value)); }
+
+// Boxes to redraw, each a pass of its own: joined where that saves more than it adds.
+std::vector<PixelBox> asPasses(std::vector<PixelBox> boxes, const PixelBox& whole) {
+    return mergeBoxes(std::move(boxes), kMostBoxes, whole.area() / kBoxCostOfView);
+}
 
 bool sameFit(const common::ViewFit& a, const common::ViewFit& b) {
     return a.scale == b.scale && a.offset.x == b.offset.x && a.offset.y == b.offset.y;
@@ -346,7 +352,7 @@ void Renderer::drawOnOutput(const engine::DrawList& list, engine::Size output, c
         for (size_t i = 1; i < static_cast<size_t>(age); ++i) {
             boxes.insert(boxes.end(), recentlyPut_[i].begin(), recentlyPut_[i].end());
         }
-        boxes = mergeBoxes(std::move(boxes), kMostBoxes, area.area() / kBoxCostOfView);
+        boxes = asPasses(std::move(boxes), area);
     }
     const bool clearWhole = age == 0 && (!covered_ || !fillsOutput(area, output));
     if (clearWhole) clearOutput();
@@ -399,7 +405,7 @@ std::vector<PixelBox> Renderer::boxesToRedraw(const engine::DrawList& list, cons
     std::vector<PixelBox> boxes;
     long long changed = 0;
     if (!wholeView) {
-        boxes = mergeBoxes(changedBoxes(shown_, shownPaint_, items, paint_), kMostBoxes, whole.area() / kBoxCostOfView);
+        boxes = asPasses(changedBoxes(shown_, shownPaint_, items, paint_), whole);
         for (const PixelBox& box : boxes) changed += box.area();
         wholeView = static_cast<double>(changed) > kMostChangedShare * static_cast<double>(whole.area());
     }
