@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import {sharedBrowser, withGame, storeEntries} from './harness.mjs';
 import {menuInPlace} from './flows.mjs';
 import {decodePng} from '../../tools/png.mjs';
+import {liveRegion as liveRegionRead} from './drivers/chromium.mjs';
 
 const shared = sharedBrowser({before, after});
 
@@ -131,27 +132,8 @@ test('Tab past the last element leaves the game; Space flips the music switch on
   });
 });
 
-// The live region's words as Chromium's accessibility tree holds them for a screen
-// reader: the text of every node under the "status" node, in order.
-async function liveRegionRead(page) {
-  const client = await page.context().newCDPSession(page);
-  const {nodes} = await client.send('Accessibility.getFullAXTree');
-  await client.detach();
-  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
-  const status = nodes.find((node) => node.role?.value === 'status');
-  assert.ok(status, 'a live region in the accessibility tree');
-  const words = [], domNodes = [];
-  const walk = (node) => {
-    if (node.role?.value === 'StaticText' && !node.ignored) {
-      words.push(node.name?.value ?? '');
-      domNodes.push(node.backendDOMNodeId);
-    }
-    for (const id of node.childIds ?? []) walk(byId.get(id));
-  };
-  walk(status);
-  return {text: words.join(' '), domNodes};
-}
 const liveRegion = async (page) => (await liveRegionRead(page)).text;
+
 
 // Chromium's own accessibility tree: every node it does not ignore, as "role: name".
 async function accessibilityTree(page) {
