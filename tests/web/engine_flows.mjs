@@ -135,6 +135,33 @@ export function engineTests(name) {
     }
   });
 
+  flow('the page is a phone\'s game: no selection, callout, double-tap zoom or pull-to-refresh, the zoom kept', async () => {
+    await withGame(shared.browser, shared.url, {}, async (game) => {
+      const page = await game.page.evaluate(() => {
+        const style = (element) => getComputedStyle(element);
+        const [html, body, canvas] = [document.documentElement, document.body, document.getElementById('canvas')];
+        const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.getAttribute('content') ?? null;
+        return {
+          viewport: meta('viewport'),
+          statusBar: meta('apple-mobile-web-app-status-bar-style'),
+          standalone: meta('apple-mobile-web-app-capable'),
+          touchIcon: Boolean(document.querySelector('link[rel="apple-touch-icon"]')),
+          canvasTouch: style(canvas).touchAction,
+          pageTouch: style(body).touchAction,
+          overscroll: [style(html).overscrollBehaviorY, style(body).overscrollBehaviorY],
+          select: style(body).userSelect || style(body).webkitUserSelect,
+          callout: CSS.supports('-webkit-touch-callout', 'none') ? style(body).getPropertyValue('-webkit-touch-callout') : 'none',
+        };
+      });
+      assert.match(page.viewport, /viewport-fit=cover/);
+      assert.doesNotMatch(page.viewport, /user-scalable\s*=\s*(no|0)|maximum-scale/, 'the viewport may zoom');
+      assert.deepEqual([page.statusBar, page.standalone, page.touchIcon], ['black-translucent', 'yes', true]);
+      assert.deepEqual([page.canvasTouch, page.pageTouch], ['none', 'manipulation']);
+      assert.deepEqual(page.overscroll, ['none', 'none']);
+      assert.deepEqual([page.select, page.callout], ['none', 'none']);
+    });
+  });
+
   flow('after a first visit the game loads and plays with no network', async () => {
     const server = await startServer();
     const context = await shared.browser.newContext({viewport: PHONE});
