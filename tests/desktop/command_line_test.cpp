@@ -80,7 +80,8 @@ TEST(CommandLineTest, WrongOptionsSayWhatIsWrong) {
         {"--colour red", "noughts: unknown option --colour"},
         {"fly", "noughts: unknown command fly"},
         {"shot only.script", "noughts: shot needs a script and a PNG file"},
-        {"shot a.script b.png --screen 600 800", "noughts: --screen and --frames are for play only"},
+        {"shot a.script b.png --screen 600 800", "noughts: --screen, --frames and --verbose are for play only"},
+        {"shot a.script b.png --verbose", "noughts: --screen, --frames and --verbose are for play only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
