@@ -1,6 +1,7 @@
 // The desktop host's commands: play in a window, a replay in a window, a screenshot.
 #include "hosts/desktop/desktop.h"
 
+#include "hosts/desktop/sdl_session.h"
 #include "hosts/posix/resource_root.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ void explainNoDisplay() {
 void explainNoWindow(const char* reason) {
     // A window that opened without a GLES2 context is not a missing display: say what failed.
     std::string_view why = reason ? reason : "";
-    if (why.starts_with("no OpenGL ES 2") || why.starts_with("OpenGL ES 2")) {
+    if (why.starts_with(kNoGlDriver) || why.starts_with(kNoGlContext) || why.starts_with("OpenGL ES 2")) {
         std::fprintf(stderr, "noughts: %s\n", reason);
         return;
     }

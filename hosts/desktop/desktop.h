@@ -34,8 +34,8 @@ int shot(const std::string& scriptFile, const std::string& pngFile, const std::s
 
 // Printed when there is no display to play on.
 void explainNoDisplay();
-// Printed when the window could not be opened, with SDL's reason: a window without an
-// OpenGL ES 2 context says so; a video driver chosen in SDL_VIDEODRIVER is named as the
+// Printed when the window could not be opened, with SDL's reason: a GL driver that
+// could not be loaded, or a window without an OpenGL ES 2 context, says so; a video driver chosen in SDL_VIDEODRIVER is named as the
 // one that failed; with none chosen, there is no display to play on.
 void explainNoWindow(const char* reason);
 
