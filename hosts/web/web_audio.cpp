@@ -44,12 +44,12 @@ EM_JS(int, audio_open, (int withAnalyser), {
         compressor.connect(level);
         return {input: compressor, output: level};
     };
-    // For the tests: the worst case of sounds that stack (the files started at once),
-    // rendered offline through the limiter: the loudest sample of the plain sum and of
-    // the limited mix.
+    // The worst case of sounds that stack (the files started at once), rendered offline
+    // through the limiter, for the page's tests as window.noughts.pause() is: the
+    // loudest sample of the plain sum and of the limited mix.
     const decoded = (file) => audio.buffers.get(Array.from(audio.buffers.keys()).find((name) => name.endsWith(file)));
-    if (withAnalyser) game.soundsDecoded = (files) => files.every((file) => decoded(file));
-    if (withAnalyser) game.renderStacked = async (files) => {
+    game.soundsDecoded = (files) => files.every((file) => decoded(file));
+    game.renderStacked = async (files) => {
         const buffers = files.map(decoded);
         const length = buffers.reduce((most, buffer) => Math.max(most, buffer.length), 0);
         const sum = new Float32Array(length);

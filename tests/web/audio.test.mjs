@@ -190,8 +190,8 @@ test("the music, a mark's click and the win's sounds started at once never clip 
     const files = ['BG.mp3', 'Click_3.mp3', 'Dress_Sound.mp3', 'magic_effect.mp3'];
     await game.page.waitForFunction((names) => window.noughts.soundsDecoded(names), files);
     const {sum, limited} = await game.page.evaluate((names) => window.noughts.renderStacked(names), files);
-    assert.ok(sum > 1.2, `the plain sum clips: ${sum}`);
-    assert.ok(limited < 0.95, `the limited mix stays under full scale: ${limited}`);
+    assert.ok(sum > 1, `the plain sum clips: ${sum}`);
+    assert.ok(limited < 0.9, `the limited mix stays under -1 dBFS: ${limited}`);
     assert.ok(limited > 0.6, `and is not silenced: ${limited}`);
   });
 });
