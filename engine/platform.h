@@ -28,7 +28,9 @@
 //   6. touches: Director::dispatchTouch (view pixels, origin top left; one id per finger,
 //      hosts/common/touch_ids.h); the back key: dispatchKey(KeyCode::Back, released)
 //   7. going to the background and back: AppLifecycle::enterBackground / enterForeground
-//   8. uninstallPlatform();
+//   8. the game asks to leave (requestQuit: the back key on the main menu): the host
+//      ends as when its window is closed, after the frame under way
+//   9. uninstallPlatform();
 //
 // What the application sets and a host reads, where it can honour it (each host's
 // README says what it cannot): Director::animationInterval() (the step and the pace),
@@ -65,11 +67,19 @@ struct Platform {
     std::function<std::unique_ptr<AudioPlayer>()> openAudio;
     // The screen in pixels: the size of the view the application creates.
     Size screen{768, 1024};
+    // Called when the game asks to leave, as a phone's activity closes on the back key
+    // of the main menu: the host ends after the frame under way, saving first, as when
+    // its window is closed. Empty: the request is dropped (where the activity itself
+    // answers the bridge's call).
+    std::function<void()> quitRequested;
 };
 
 // Installs every part, in the order of the fields: the log first (the others may
 // report as they open), the store read from its medium, the audio opened last.
 void installPlatform(Platform platform);
+
+// The game asks the host to leave (the installed quitRequested); nothing without one.
+void requestQuit();
 
 // Undoes installPlatform in the reverse order: ends every scene, closes the store
 // once the last flushed counters are on the medium (changes never flushed are
