@@ -6,7 +6,7 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, withGame, startServer, Game, PHONE, CELLS, assertClean, cellsShown, storeEntries} from './harness.mjs';
-import {menuInPlace, openTwoPlayers, openLevel1, twoPlayerWin, level1Round, press, sceneShown} from './flows.mjs';
+import {menuInPlace, openTwoPlayers, openLevel1, twoPlayerWin, level1Round, press, sceneShown, key, tabTo} from './flows.mjs';
 import {ENGINES, chosenEngines} from './drivers/engines.mjs';
 import {dispatchTouches} from './drivers/touch.mjs';
 
@@ -14,24 +14,6 @@ const twoPlayerCounters = (text) => {
   const entries = storeEntries(text);
   return [entries.SCORE_P1_22_KEY, entries.SCORE_P2_22_KEY, entries.SCORE_DRAW_22_KEY];
 };
-
-async function key(game, name, frames = 2) {
-  await game.page.keyboard.press(name);
-  await game.step(frames);
-}
-
-const focusedName = (game) => game.page.evaluate(() => {
-  const element = document.activeElement;
-  return element && element.closest('#access') ? element.getAttribute('aria-label') : null;
-});
-
-async function tabTo(game, name) {
-  for (let presses = 0; presses < 12; presses++) {
-    if ((await focusedName(game)) === name) return;
-    await key(game, 'Tab');
-  }
-  assert.fail(`Tab never reached "${name}"`);
-}
 
 export function engineTests(name) {
   const engine = ENGINES[name];
@@ -89,7 +71,7 @@ export function engineTests(name) {
       await game.step(6);
       const touches = game.log.slice(from).filter((line) => /^D\/engine: X==>/.test(line));
       assert.equal(touches.length, 3, `a touch for each finger each time:\n${touches.join('\n')}`);
-      assert.equal(cellsShown(await game.shot())[5] !== 0, true, 'the reused id makes a mark');
+      assert.notEqual(cellsShown(await game.shot())[5], 0, 'the reused id makes a mark');
     });
   });
 

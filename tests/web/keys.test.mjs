@@ -5,33 +5,11 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, withGame, storeEntries} from './harness.mjs';
-import {menuInPlace} from './flows.mjs';
+import {menuInPlace, key, focusedName, tabTo} from './flows.mjs';
 import {decodePng} from '../../tools/png.mjs';
 import {liveRegion as liveRegionRead} from './drivers/chromium.mjs';
 
 const shared = sharedBrowser({before, after});
-
-// The game's element that has the page's focus, by its name; null when none has.
-function focusedName(game) {
-  return game.page.evaluate(() => {
-    const element = document.activeElement;
-    return element && element.closest('#access') ? element.getAttribute('aria-label') : null;
-  });
-}
-
-async function key(game, name, frames = 2) {
-  await game.page.keyboard.press(name);
-  await game.step(frames);
-}
-
-// Presses Tab until the named element has the focus.
-async function tabTo(game, name) {
-  for (let presses = 0; presses < 12; presses++) {
-    if ((await focusedName(game)) === name) return;
-    await key(game, 'Tab');
-  }
-  assert.fail(`Tab never reached "${name}"`);
-}
 
 // Presses a key and checks where the focus went.
 async function move(game, keyName, expected) {
