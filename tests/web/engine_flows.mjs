@@ -80,11 +80,15 @@ export function engineTests(name) {
       await menuInPlace(game);
       await tabTo(game, 'Two players');
       await key(game, 'Enter', 60);
+      assert.deepEqual(await engine.focused(game.page), {role: 'button', label: 'bottom centre, empty'});
       const heard = [];
       for (const keyName of ['ArrowLeft', 'Enter', 'ArrowUp', 'Enter', 'ArrowDown', 'ArrowRight', ' ', 'ArrowUp', 'Enter',
                              'ArrowDown', 'ArrowRight', 'Enter']) {
         await key(game, keyName);
         if (keyName === 'Enter' || keyName === ' ') heard.push((await engine.liveRegion(game.page)).text);
+        if (heard.length === 1 && keyName === 'Enter') {
+          assert.deepEqual(await engine.focused(game.page), {role: 'button', label: 'bottom left, X'}, 'the cell names its mark');
+        }
       }
       assert.deepEqual(heard, [
         "X in the bottom left. Player 2's turn.", "O in the middle left. Player 1's turn.",

@@ -35,3 +35,14 @@ export async function liveRegion(page) {
   walk(status);
   return {text: words.join(' '), domNodes};
 }
+
+// The focused node's role and name in Chromium's accessibility tree (the element, not
+// the document around it, which counts as focused too).
+export async function focused(page) {
+  const client = await page.context().newCDPSession(page);
+  const {nodes} = await client.send('Accessibility.getFullAXTree');
+  await client.detach();
+  const node = nodes.find((entry) => entry.role?.value !== 'RootWebArea' &&
+                                     entry.properties?.some(({name, value}) => name === 'focused' && value.value));
+  return node ? {role: node.role?.value, label: node.name?.value ?? ''} : null;
+}

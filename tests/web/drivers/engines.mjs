@@ -3,8 +3,9 @@
 // context of its own storage with `newPage()` and `close()`; its pages offer the part
 // of Playwright's page the tests use (goto, reload, goBack, url, evaluate,
 // waitForFunction, mouse.click, touchscreen.tap, keyboard.press, screenshot with a
-// clip, on 'console' and 'pageerror'). `liveRegion(page)` reads the live region as
-// the engine's assistive technology gets it, where its driver can.
+// clip, on 'console' and 'pageerror'). `liveRegion(page)` reads the live region and
+// `focused(page)` the focused element's role and name as the engine's assistive
+// technology gets them, where its driver can (Firefox's cannot: there the page's own).
 //
 // NOUGHTS_WEB_ENGINES (a comma-separated list, say "chromium,firefox") narrows the
 // engines the cross-engine tests run on; all three by default.
@@ -13,9 +14,9 @@ import * as firefox from './firefox.mjs';
 import * as webkit from './webkit.mjs';
 
 export const ENGINES = {
-  chromium: {launch: chromium.launch, liveRegion: chromium.liveRegion},
-  webkit: {launch: webkit.launch, liveRegion: webkit.liveRegion},
-  firefox: {launch: firefox.launch, liveRegion: firefox.liveRegion},
+  chromium: {launch: chromium.launch, liveRegion: chromium.liveRegion, focused: chromium.focused},
+  webkit: {launch: webkit.launch, liveRegion: webkit.liveRegion, focused: webkit.focused},
+  firefox: {launch: firefox.launch, liveRegion: firefox.liveRegion, focused: firefox.focused},
 };
 
 export function chosenEngines() {

@@ -66,3 +66,13 @@ export async function launch() {
 export async function liveRegion(page) {
   return page.evaluate(() => ({text: document.getElementById('access-live').textContent, domNodes: []}));
 }
+
+// No accessibility tree over BiDi: the focused element's role and name as its
+// attributes give them.
+export async function focused(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    if (!element || element === document.body) return null;
+    return {role: element.getAttribute('role') ?? element.localName, label: element.getAttribute('aria-label') ?? ''};
+  });
+}

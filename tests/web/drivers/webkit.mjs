@@ -216,9 +216,10 @@ class WebKitPage {
   }
 
   // An element's role and label as WebKit computes them for assistive technology, and
-  // its text as rendered.
+  // its text as rendered; the focused element when `selector` is null.
   async accessible(selector) {
-    const found = await this.command('POST', '/element', {using: 'css selector', value: selector});
+    const found = selector === null ? await this.command('GET', '/element/active')
+                                    : await this.command('POST', '/element', {using: 'css selector', value: selector});
     const id = found[ELEMENT];
     return {role: await this.command('GET', `/element/${id}/computedrole`),
             label: await this.command('GET', `/element/${id}/computedlabel`),
@@ -257,4 +258,10 @@ export async function liveRegion(page) {
   const {role, text} = await page.accessible('#access-live');
   if (role !== 'status') throw new Error(`the live region's role is "${role}"`);
   return {text, domNodes: []};
+}
+
+// The focused element's role and label as WebKit computes them.
+export async function focused(page) {
+  const {role, label} = await page.accessible(null);
+  return {role, label};
 }
