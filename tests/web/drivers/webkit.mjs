@@ -139,16 +139,20 @@ class WebKitPage {
     this.listeners[type].push(listener);
     if (!this.poller) {
       this.poller = setInterval(() => {
-        if (this.busy === 0 && !this.hearing) {
-          this.hearing = true;
-          this.hear().catch(() => {}).finally(() => { this.hearing = false; });
-        }
+        if (this.busy === 0) this.hear().catch(() => {});
       }, 4 * POLL_MS);
     }
   }
 
-  // Passes on the console entries and page errors the page has kept since the last time.
-  async hear() {
+  // Passes on the console entries and page errors the page has kept since the last
+  // time; one reading at a time, so that none is passed on twice.
+  hear() {
+    const reading = (this.hearing ?? Promise.resolve()).then(() => this.hearNow());
+    this.hearing = reading.catch(() => {});
+    return reading;
+  }
+
+  async hearNow() {
     const entries = await this.command('POST', '/execute/sync', {
       script: 'const kept = window.noughts && window.noughts.console; return kept ? kept.slice(arguments[0]) : null;',
       args: [this.heard],
