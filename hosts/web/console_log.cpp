@@ -9,7 +9,7 @@ namespace {
 
 EM_JS(void, console_line, (const char* line), { console.log(UTF8ToString(line)); });
 
-EM_JS(int, address_asks_every_line, (), { return /(^|[?&])log=debug(&|$)/.test(location.search.slice(1)) ? 1 : 0; });
+EM_JS(int, address_asks_every_line, (), { return new URLSearchParams(location.search).get("log") === "debug" ? 1 : 0; });
 
 #ifdef NOUGHTS_WEB_TEST
 constexpr bool kTestVariant = true;
