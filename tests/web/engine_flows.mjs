@@ -148,6 +148,23 @@ export function engineTests(name) {
     });
   });
 
+  flow('pagehide pauses the music; a page restored from the back-forward cache plays it again', async () => {
+    await withGame(shared.browser, shared.url, {}, async (game) => {
+      const musicPlaying = () => game.page.evaluate(() => window.noughts.musicPlaying());
+      const transition = (type, persisted) => game.page.evaluate(([name, kept]) => {
+        window.dispatchEvent(new PageTransitionEvent(name, {persisted: kept}));
+      }, [type, persisted]);
+      await game.tap(100, 150);  // a gesture: the audio context starts
+      await game.page.waitForFunction(() => window.noughts.musicPlaying());
+      await transition('pagehide', true);
+      assert.equal(await musicPlaying(), false, 'paused by pagehide');
+      await transition('pageshow', false);
+      assert.equal(await musicPlaying(), false, 'a first show of a page is no restore');
+      await transition('pageshow', true);
+      assert.equal(await musicPlaying(), true, 'playing again once restored');
+    });
+  });
+
   flow('after a first visit the game loads and plays with no network', async () => {
     const server = await startServer();
     const context = await shared.browser.newContext({viewport: PHONE});

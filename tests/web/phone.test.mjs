@@ -1,7 +1,7 @@
-// What a phone's browser expects of the page, in Chromium: nothing the player must
-// touch under the safe areas, whose strips show the page's own background; the music
-// paused by pagehide and resumed by a page restored from the back-forward cache; an
-// audio context left suspended after an interruption (a call) running again.
+// What a phone's browser expects of the page, where only Chromium can show it: nothing
+// the player must touch under the safe areas, whose strips show the page's own
+// background; an audio context left suspended after an interruption (a call) running
+// again. The rest of the phone page is checked on every engine (engine_flows.mjs).
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, Game, PHONE, assertClean} from './harness.mjs';
@@ -42,21 +42,6 @@ test('the game stays clear of the safe areas, and the page\'s background fills t
     for (let at = 0; at < strip.data.length; at += 4) colours.add(strip.data.slice(at, at + 3).join(','));
     assert.deepEqual([...colours], ['20,18,74'], 'the top strip is the page\'s dark blue');
   }, {insets});
-});
-
-const musicPlaying = (game) => game.page.evaluate(() => window.noughts.musicPlaying());
-
-test('pagehide pauses the music; a page restored from the back-forward cache plays it again', async () => {
-  await withPage(async (game) => {
-    await game.tap(100, 150);  // a gesture: the audio context starts
-    await game.page.waitForFunction(() => window.noughts.musicPlaying());
-    await game.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: true})));
-    assert.equal(await musicPlaying(game), false, 'paused by pagehide');
-    await game.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pageshow', {persisted: false})));
-    assert.equal(await musicPlaying(game), false, 'a first show of a page is no restore');
-    await game.page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true})));
-    assert.equal(await musicPlaying(game), true, 'playing again once restored');
-  });
 });
 
 // Chromium has no "interrupted" state: the context's state is made to read as WebKit's
