@@ -78,7 +78,10 @@ export function engineTests(name) {
   flow('a two-player round by keys, told in the live region', async () => {
     await withGame(shared.browser, shared.url, {}, async (game) => {
       await menuInPlace(game);
+      await tabTo(game, 'Music');
+      assert.deepEqual(await engine.focused(game.page), {role: 'switch', label: 'Music'});
       await tabTo(game, 'Two players');
+      assert.deepEqual(await engine.focused(game.page), {role: 'button', label: 'Two players'});
       await key(game, 'Enter', 60);
       assert.deepEqual(await engine.focused(game.page), {role: 'button', label: 'bottom centre, empty'});
       const heard = [];
