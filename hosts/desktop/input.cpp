@@ -77,7 +77,7 @@ InputMapper::Effect InputMapper::handle(const SDL_Event& event, const common::Vi
         case SDL_CONTROLLERDEVICEREMOVED: onControllerDevice(event.cdevice); return Effect::None;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: onControllerButton(event.cbutton); return Effect::None;
-        case SDL_CONTROLLERAXISMOTION: onControllerAxis(event.caxis); return Effect::None;
+        case SDL_CONTROLLERAXISMOTION: return onControllerAxis(event.caxis);
         default: return Effect::None;
     }
 }
@@ -163,16 +163,17 @@ void InputMapper::onControllerButton(const SDL_ControllerButtonEvent& event) {
     if (auto key = focusKeyOf(button); key && pressed) onFocusKey(*key);
 }
 
-void InputMapper::onControllerAxis(const SDL_ControllerAxisEvent& event) {
+InputMapper::Effect InputMapper::onControllerAxis(const SDL_ControllerAxisEvent& event) {
     using common::FocusKey;
     const bool across = event.axis == SDL_CONTROLLER_AXIS_LEFTX;
-    if (!across && event.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    if (!across && event.axis != SDL_CONTROLLER_AXIS_LEFTY) return Effect::Unheard;
     int& position = sticks_[{event.which, event.axis}];
     const int now = stickPosition(event.value, position);
-    if (now != 0 && now != position) {
-        onFocusKey(across ? (now > 0 ? FocusKey::Right : FocusKey::Left) : (now > 0 ? FocusKey::Down : FocusKey::Up));
-    }
+    const bool pushed = now != 0 && now != position;
     position = now;
+    if (!pushed) return Effect::Unheard;
+    onFocusKey(across ? (now > 0 ? FocusKey::Right : FocusKey::Left) : (now > 0 ? FocusKey::Down : FocusKey::Up));
+    return Effect::None;
 }
 
 // A press is a tap at the element's centre: the touch a finger makes there.

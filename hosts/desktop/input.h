@@ -23,7 +23,9 @@ namespace desktop {
 
 class InputMapper {
 public:
-    enum class Effect { None, Redraw, Quit, ToggleFullScreen };
+    // Unheard: the event changed nothing (a stick moving within its push), so no step is
+    // owed for it.
+    enum class Effect { None, Unheard, Redraw, Quit, ToggleFullScreen };
 
     InputMapper() = default;
     ~InputMapper();  // closes the controllers
@@ -48,7 +50,7 @@ private:
     void onFocusKey(common::FocusKey key);
     void onControllerDevice(const SDL_ControllerDeviceEvent& event);
     void onControllerButton(const SDL_ControllerButtonEvent& event);
-    void onControllerAxis(const SDL_ControllerAxisEvent& event);
+    Effect onControllerAxis(const SDL_ControllerAxisEvent& event);
 
     common::TouchIds touches_;  // the mouse and each finger on the screen
     engine::AppLifecycle lifecycle_;

@@ -112,7 +112,7 @@ private:
             // a touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw) {
                 pacer_.invalidate();
-            } else if (event.type != SDL_MOUSEMOTION) {
+            } else if (effect != InputMapper::Effect::Unheard && event.type != SDL_MOUSEMOTION) {
                 pacer_.wake();
             }
         }

@@ -116,13 +116,13 @@ protected:
         sendButton(button);
         sendButton(button, false);
     }
-    void sendStick(SDL_GameControllerAxis axis, Sint16 value) {
+    InputMapper::Effect sendStick(SDL_GameControllerAxis axis, Sint16 value) {
         SDL_Event event{};
         event.type = SDL_CONTROLLERAXISMOTION;
         event.caxis.which = 1;
         event.caxis.axis = static_cast<Uint8>(axis);
         event.caxis.value = value;
-        send(event);
+        return send(event);
     }
     void pressKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
         sendKey(SDL_KEYDOWN, key, 0, mod);
@@ -256,11 +256,13 @@ TEST_F(InputTest, AGameControllerMovesTheFocusPressesAndGoesBack) {
     EXPECT_EQ(focused(), "lower");
     pressButton(SDL_CONTROLLER_BUTTON_DPAD_UP);
     EXPECT_EQ(focused(), "upper");
-    sendStick(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    EXPECT_EQ(sendStick(SDL_CONTROLLER_AXIS_LEFTY, 30000), InputMapper::Effect::None);
     EXPECT_EQ(focused(), "lower");
-    sendStick(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // still pushed
-    sendStick(SDL_CONTROLLER_AXIS_LEFTY, 12000);  // on its way back, not yet in the centre
-    sendStick(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    // Still pushed; on its way back, not yet in the centre; pushed again: nothing moves,
+    // and the play loop owes no step for it.
+    for (int value : {32767, 12000, 30000}) {
+        EXPECT_EQ(sendStick(SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(value)), InputMapper::Effect::Unheard) << value;
+    }
     EXPECT_EQ(focused(), "lower");
     sendStick(SDL_CONTROLLER_AXIS_LEFTY, 0);
     sendStick(SDL_CONTROLLER_AXIS_LEFTX, -30000);
