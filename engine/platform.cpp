@@ -26,6 +26,12 @@ void requestQuit() {
     if (quitHandler()) quitHandler()();
 }
 
+bool setScreenSize(Size pixels) {
+    if (Director::instance().getOpenGLView()) return false;
+    GLView::setDefaultFrameSize(pixels);
+    return true;
+}
+
 bool uninstallPlatform() {
     Director::instance().reset();
     quitHandler() = nullptr;
