@@ -15,10 +15,9 @@ PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers) :
 
 DecodedImage PictureDecoder::decode(const std::string& file) const {
     std::string bytes;
-    if (assets_.read(file, bytes)) return decodePng(bytes);
-    DecodedImage missing;
-    missing.problem = "cannot be read";
-    return missing;
+    DecodedImage image;
+    if (!assets_.read(file, bytes, image.problem)) return image;
+    return decodePng(bytes);
 }
 
 PictureDecoder::~PictureDecoder() {

@@ -16,8 +16,9 @@ namespace {
 
 struct InMemory final : engine::AssetReader {
     std::map<std::string, std::string, std::less<>> files;
-    bool read(std::string_view file, std::string& bytes) const override {
+    bool read(std::string_view file, std::string& bytes, std::string& problem) const override {
         auto found = files.find(file);
+        problem = std::string(file) + ": not in memory";
         if (found == files.end()) return false;
         bytes = found->second;
         return true;
