@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 
@@ -47,6 +48,20 @@ std::uint32_t be32(const std::string& bytes, size_t at) {
     return value;
 }
 
+// A chunk type as text: letters as they are, any other byte as \xNN.
+std::string printable(const std::string& type) {
+    std::string text;
+    for (unsigned char c : type) {
+        if (std::isalpha(c)) {
+            text += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            text += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return text;
+}
+
 bool refuse(std::string& problem, std::string reason) {
     problem = std::move(reason);
     return false;
@@ -69,13 +84,19 @@ bool checkPng(const std::string& bytes, int& width, int& height, std::string& pr
         return refuse(problem, std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
                                    std::to_string(kMaxPicturePixels) + " a picture may have");
     }
-    for (size_t at = kHeaderEnd; bytes.size() - at >= kChunkHead;) {
+    bool dataSeen = false;
+    for (size_t at = kHeaderEnd; bytes.size() - at >= kChunkHead && bytes.compare(at + 4, 4, "IEND") != 0;) {
         const std::uint32_t length = be32(bytes, at);
-        if (bytes.compare(at + 4, 4, "IDAT") == 0) {
-            if (length == 0) return refuse(problem, "its first image data chunk (IDAT) is empty");
-            break;
+        const std::string type = bytes.substr(at + 4, 4);
+        if (type == "IDAT" && !dataSeen && length == 0) {
+            return refuse(problem, "its first image data chunk (IDAT) is empty");
         }
-        if (length > bytes.size() - at - kChunkHead) break;  // stb_image says what is wrong
+        // stb_image would allocate the declared length before finding the bytes missing.
+        if (length > bytes.size() - at - kChunkHead) {
+            return refuse(problem, "its chunk " + printable(type) + " declares " + std::to_string(length) +
+                                       " bytes, more than the file holds");
+        }
+        dataSeen = dataSeen || type == "IDAT";
         at += kChunkHead + length + std::min<size_t>(kChunkTail, bytes.size() - at - kChunkHead - length);
     }
     width = static_cast<int>(w);
@@ -87,12 +108,14 @@ DecodedImage decodePng(const std::string& bytes) {
     DecodedImage image;
     if (!checkPng(bytes, image.width, image.height, image.problem)) return image;
     int channels = 0;
+    stbi__g_failure_reason = nullptr;  // not a reason left from another picture on this thread
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                             &image.width, &image.height, &channels, 4);
     if (!pixels) {
-        // stb_image keeps its reason per thread: this is the one of this decode.
+        // stb_image keeps its reason per thread: this is the one of this decode. Some of
+        // its failures give none, or an empty one.
         const char* reason = stbi_failure_reason();
-        image.problem = reason ? reason : "not a PNG stb_image can read";
+        image.problem = reason && *reason ? reason : "not a PNG stb_image can read";
         image.width = image.height = 0;
         return image;
     }

@@ -30,8 +30,9 @@ constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{4096} * 4096;
 
 // The width and height a PNG's header declares, once its chunks are checked as far as
 // its first image data. False, with the reason, when the bytes are no PNG, when the
-// picture has no pixels or more than kMaxPicturePixels, or when its first image data
-// chunk is empty (stb_image cannot take that without undefined behaviour).
+// picture has no pixels or more than kMaxPicturePixels, when a chunk declares more bytes
+// than the file holds (stb_image would allocate them first), or when its first image
+// data chunk is empty (stb_image cannot take that without undefined behaviour).
 bool checkPng(const std::string& bytes, int& width, int& height, std::string& problem);
 
 // The picture in the bytes; without pixels, and with the reason, when checkPng refuses

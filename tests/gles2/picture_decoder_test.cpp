@@ -141,7 +141,8 @@ std::string declaring(std::uint32_t width, std::uint32_t height) {
 
 // Refused from the header and the chunks before stb_image allocates or reads a pixel:
 // a few bytes declaring a huge picture, and an empty first image data chunk (whose
-// copy stb_image makes from a null pointer).
+// copy stb_image makes from a null pointer), a chunk declaring more bytes than the
+// file holds (which stb_image allocates first). Every refusal says why.
 TEST(PngCheckTest, RefusesWhatWouldExhaustOrMisleadTheDecoder) {
     const std::string small = pngOf(4, 4);
     const size_t firstData = small.find("IDAT") - 4;
@@ -161,6 +162,11 @@ TEST(PngCheckTest, RefusesWhatWouldExhaustOrMisleadTheDecoder) {
          small.substr(0, firstData) + std::string("\0\0\0\0IDAT\0\0\0\0", 12) + small.substr(firstData),
          "its first image data chunk (IDAT) is empty"},
         {"a header cut short", small.substr(0, 30), "not a PNG (no PNG signature and header)"},
+        {"nothing after the header", small.substr(0, 33), "not a PNG stb_image can read"},  // stb_image: ""
+        {"a chunk longer than the file", small.substr(0, firstData) + be32(800'000'000) + small.substr(firstData + 4),
+         "its chunk IDAT declares 800000000 bytes, more than the file holds"},
+        {"a cut chunk of another type", small.substr(0, 33) + be32(40) + std::string("t\x01Xt", 4) + "short",
+         "its chunk t\\x01Xt declares 40 bytes, more than the file holds"},
         {"another format", "GIF89a" + small, "not a PNG (no PNG signature and header)"},
     };
     for (const Case& c : cases) {
