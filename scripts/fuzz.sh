@@ -22,6 +22,7 @@ while [ $# -gt 0 ]; do
 done
 [ ${#targets[@]} -gt 0 ] || targets=(store replay_script particle_file font_tables picture damage_merge)
 
+scripts/setup.sh fuzz
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNOUGHTS_FUZZ=ON \
   -DBUILD_TESTING=OFF -DNOUGHTS_DESKTOP=OFF -DNOUGHTS_JVM=OFF -DNOUGHTS_BENCH=OFF >/dev/null
