@@ -10,6 +10,8 @@ read -ra emulator <<<"${NOUGHTS_EMULATOR:-}"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0 run=0
+# shellcheck source=../support/bad_resource.sh
+source "$(dirname "$0")/../support/bad_resource.sh"
 
 # Two players; player one takes the left column at 2.8 s: the celebration's particle
 # file is read then, and the counters are stored.
@@ -25,33 +27,32 @@ tapd 184 712
 wait 2.0
 SCRIPT
 
-# play KIND FILE MAKE...: FILE replaced by what MAKE makes at its path; one win stored.
+# play REASON FILE [MAKE...]: FILE replaced by what MAKE makes (or missing); one win stored,
+# and the reason said.
 play() {
-  local kind=$1 file=$2
+  local reason=$1 file=$2
   shift 2
   run=$((run + 1))
   local folder="$scratch/$run" store="$scratch/$run.store"
-  mkdir "$folder"
-  for f in "$resources"/*; do ln -s "$f" "$folder/"; done
-  rm "$folder/$file"
-  "$@" "$folder/$file"
+  bad_resource_folder "$folder" "$resources" "$file" "$@"
   timeout 60 "${emulator[@]}" "$noughts" replay "$scratch/win.script" --resources "$folder" --store "$store" \
     >"$scratch/trace" 2>"$scratch/err"
   local status=$?
   if [ $status -ne 0 ] || ! grep -qx "SCORE_P1_22_KEY 1" "$store" 2>/dev/null; then
-    echo "FAIL: $kind at $file: exit $status, store: $(tr '\n' ' ' <"$store" 2>/dev/null), stderr: $(head -c 300 "$scratch/err")"
+    echo "FAIL: $file ($reason): exit $status, store: $(tr '\n' ' ' <"$store" 2>/dev/null), stderr: $(head -c 300 "$scratch/err")"
     failed=1
-  elif ! grep -Fq "$folder: $file: $kind, not a file" "$scratch/trace" "$scratch/err"; then
-    echo "FAIL: $kind at $file: no message naming it; trace: $(grep -F "$file" "$scratch/trace" | head -c 300)"
+  elif ! grep -Fq "$folder: $file: $reason" "$scratch/trace" "$scratch/err"; then
+    echo "FAIL: $file ($reason): no message naming it; trace: $(grep -F "$file" "$scratch/trace" | head -c 300)"
     failed=1
   fi
 }
 
-play "a folder" Complete_Part.plist mkdir
-play "a FIFO" Complete_Part.plist mkfifo
-play "a device" Complete_Part.plist ln -s /dev/zero
-play "a folder" arial.ttf mkdir
-play "a FIFO" Player_Line_4.png mkfifo
+play "a folder, not a file" Complete_Part.plist mkdir
+play "a FIFO, not a file" Complete_Part.plist mkfifo
+play "a device, not a file" Complete_Part.plist ln -s /dev/zero
+play "a folder, not a file" arial.ttf mkdir
+play "a FIFO, not a file" Player_Line_4.png mkfifo
+play "No such file or directory" arial.ttf
 
 [ $failed -eq 0 ] && echo "ok: bad resources"
 exit $failed
