@@ -41,6 +41,9 @@ play() {
   if [ $status -ne 0 ] || ! grep -qx "SCORE_P1_22_KEY 1" "$store" 2>/dev/null; then
     echo "FAIL: $file ($reason): exit $status, store: $(tr '\n' ' ' <"$store" 2>/dev/null), stderr: $(head -c 300 "$scratch/err")"
     failed=1
+  elif compgen -G "$store.new-*" >/dev/null; then
+    echo "FAIL: $file ($reason): a half-written store left: $(ls "$store".new-*)"
+    failed=1
   elif ! grep -Fq "$folder: $file: $reason" "$scratch/trace" "$scratch/err"; then
     echo "FAIL: $file ($reason): no message naming it; trace: $(grep -F "$file" "$scratch/trace" | head -c 300)"
     failed=1
