@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,14 +67,33 @@ TEST_F(AssetFolderTest, OnlyRegularFilesUnderTheCapAreRead) {
     EXPECT_EQ(assets->list(".png"), (std::vector<std::string>{"Panel.png", "huge.png", "linked.png"}));
 }
 
-// Permissions bind only a user who is not root.
+// Permissions bind only a user who is not root: as root the read runs in a child
+// process that has become nobody.
 TEST_F(AssetFolderTest, AFileThatMayNotBeReadSaysSo) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     std::ofstream(folder / "Panel.png") << "picture";
-    fs::permissions(folder / "Panel.png", fs::perms::none);
-    std::string bytes, problem;
-    EXPECT_FALSE(posix::openAssetFolder(folder.string())->read("Panel.png", bytes, problem));
-    EXPECT_EQ(problem, folder.string() + ": Panel.png: Permission denied");
+    fs::permissions(folder / "Panel.png", fs::perms::owner_write);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    auto assets = posix::openAssetFolder(folder.string());
+    const std::string expected = folder.string() + ": Panel.png: Permission denied";
+    auto readsAsExpected = [&] {
+        std::string bytes, problem;
+        return !assets->read("Panel.png", bytes, problem) && problem == expected;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(readsAsExpected());
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(!dropped ? 2 : readsAsExpected() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused with: " << expected;
 }
 
 }  // namespace
