@@ -43,6 +43,7 @@ void Pictures::forgetContext() {
 std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const DecodedImage& image) {
     auto slot = std::make_shared<Slot>();
     slot->owner = this;
+    slot->file = file;
     if (image.rgba) slot->picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque,
                                                 image.reach};
     if (!image.rgba) {
@@ -98,15 +99,15 @@ void Pictures::decodeSoon(const std::vector<const engine::Texture*>& textures) {
     if (!decoder_) return;
     std::vector<std::string> files;
     for (const engine::Texture* texture : textures) {
-        if (!byFile_.count(texture->file)) files.push_back(texture->file);
+        if (!byFile_.count(texture->loadedFile())) files.push_back(texture->loadedFile());
     }
     if (!files.empty()) decoder_->decodeFirst(files);
 }
 
 Pictures::Picture Pictures::get(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());
-    if (remembered && remembered->owner == this) return remembered->picture;
-    auto slot = slotFor(texture.file);
+    if (remembered && remembered->owner == this && remembered->file == texture.loadedFile()) return remembered->picture;
+    auto slot = slotFor(texture.loadedFile());
     texture.hostData = slot;
     return slot->picture;
 }

@@ -64,6 +64,7 @@ public:
     struct Slot {
         Picture picture;
         const Pictures* owner = nullptr;
+        std::string file;  // the file decoded: a texture at another density takes another
     };
 
 private:

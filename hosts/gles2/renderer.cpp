@@ -495,7 +495,9 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
             Blend blend = item.additive ? Blend::Additive
                           : picture.opaque && item.color.a == 255 ? Blend::Opaque
                                                                    : Blend::Normal;
-            float unitsPerPixel = std::max(item.size.width / item.texture->size.width, item.size.height / item.texture->size.height);
+            const auto density = static_cast<float>(item.texture->density);
+            float unitsPerPixel = std::max(item.size.width / (item.texture->size.width * density),
+                                           item.size.height / (item.texture->size.height * density));
             quad = {picture.texture, blend, Corners::box(item.size.width, item.size.height), item.transform,
                     picture.reach * unitsPerPixel};
             return picture.texture != 0;
