@@ -230,3 +230,33 @@ TEST(Density, TexturesKeepTheirSizeAndTakeThePictureAtTheDensity) {
     cache.clear();
     setAssetReader(nullptr);
 }
+
+#ifdef NOUGHTS_BUILD_RESOURCE_DIR
+// The build renders every picture at 2x and 3x, exactly that many times its 1x size: a
+// texture then has the same size at every density, from the denser picture.
+TEST(Density, TheBuildRendersEveryPictureAtTwoAndThreeTimesItsSize) {
+    setAssetReader(posix::openAssetFolder(NOUGHTS_BUILD_RESOURCE_DIR));
+    auto& cache = TextureCache::instance();
+    std::vector<std::pair<std::string, Size>> pictures;
+    for (const std::string& file : listResources(".png")) {
+        if (densityOf(file).second != 1) continue;
+        Size size;
+        std::string bytes;
+        ASSERT_TRUE(readResource(file, bytes) && readPngSize(bytes, size)) << file;
+        pictures.emplace_back(file, size);
+    }
+    ASSERT_GT(pictures.size(), 40u);
+    for (int density : {2, 3}) {
+        cache.clear();
+        cache.setDensity(density);
+        for (const auto& [file, size] : pictures) {
+            const Texture* texture = cache.get(file);
+            EXPECT_EQ(texture->loadedFile(), densityFile(file, density));
+            EXPECT_EQ(texture->size, size) << texture->loadedFile();
+        }
+    }
+    cache.setDensity(1);
+    cache.clear();
+    setAssetReader(nullptr);
+}
+#endif
