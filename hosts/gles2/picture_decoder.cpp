@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "hosts/gles2/smaller_copies.h"
+
 namespace gles2 {
 
 namespace {
@@ -37,7 +39,7 @@ PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers, i
 
 DecodedImage PictureDecoder::decode(const std::string& file) const {
     std::string bytes;
-    if (assets_.read(file, bytes)) return decodePng(bytes);
+    if (assets_.read(file, bytes)) return decodePicture(file, bytes);
     DecodedImage missing;
     missing.problem = "cannot be read";
     return missing;

@@ -22,11 +22,12 @@ GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
     return texture;
 }
 
-Pictures::~Pictures() {
-    for (auto& [file, slot] : byFile_) {
-        if (slot->picture.texture) glDeleteTextures(1, &slot->picture.texture);
-    }
+Pictures::~Pictures() { clear(); }
+
+void Pictures::clear() {
+    forEachDecoded([](GLuint texture) { glDeleteTextures(1, &texture); });
     forgetContext();
+    decoder_.reset();
 }
 
 // Engine textures may outlive these pictures: their slots are emptied, not freed.
@@ -44,8 +45,13 @@ std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const 
     auto slot = std::make_shared<Slot>();
     slot->owner = this;
     slot->file = file;
-    if (image.rgba) slot->picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque,
-                                                image.reach};
+    if (image.rgba) {
+        slot->picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque, image.reach};
+        for (size_t i = 0; i < image.smaller.size() && slot->picture.texture; ++i) {
+            const DecodedImage::Copy& copy = image.smaller[i];
+            slot->picture.smaller[i] = uploadTexture(copy.rgba.data(), copy.width, copy.height);
+        }
+    }
     if (!image.rgba) {
         engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot decode %s: %s", file.c_str(), image.problem.c_str());
     } else if (!slot->picture.texture) {
@@ -66,7 +72,7 @@ std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
         missing.problem = "cannot be read";
         return upload(file, missing);
     }
-    return upload(file, decodePng(bytes));
+    return upload(file, decodePicture(file, bytes));
 }
 
 int Pictures::preload(int workers) {
@@ -88,7 +94,7 @@ bool Pictures::uploadDecoded(double seconds, std::vector<GLuint>& uploaded) {
     while (Clock::now() < end) {
         auto ready = decoder_->takeReady();
         if (!ready) break;
-        if (GLuint texture = upload(ready->first, ready->second)->picture.texture) uploaded.push_back(texture);
+        forEachTexture(upload(ready->first, ready->second)->picture, [&](GLuint texture) { uploaded.push_back(texture); });
     }
     if (!decoder_->allTaken()) return true;
     decoder_.reset();

@@ -222,6 +222,16 @@ int Renderer::preload(int workers) {
     return decoded;
 }
 
+int Renderer::usePictureDensity(int density, int workers) {
+    auto& textures = engine::TextureCache::instance();
+    if (density == textures.density()) return 0;
+    textures.setDensity(density);
+    pictures_.clear();
+    putOutput_ = {};  // nothing on the output or in the target is kept: the same items draw other pixels
+    targetFresh_ = true;
+    return preload(workers);
+}
+
 void Renderer::decodeInBackground(std::unique_ptr<PictureDecoder> decoder) { pictures_.decodeFrom(std::move(decoder)); }
 
 bool Renderer::uploadDecoded(double seconds) {
@@ -498,7 +508,7 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
             const auto density = static_cast<float>(item.texture->density);
             float unitsPerPixel = std::max(item.size.width / (item.texture->size.width * density),
                                            item.size.height / (item.texture->size.height * density));
-            quad = {picture.texture, blend, Corners::box(item.size.width, item.size.height), item.transform,
+            quad = {pictureAsShown(item, picture), blend, Corners::box(item.size.width, item.size.height), item.transform,
                     picture.reach * unitsPerPixel};
             return picture.texture != 0;
         }
@@ -519,6 +529,25 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
             return true;
     }
     return false;
+}
+
+// The picture's texture, or the smallest of its smaller copies that still has at least
+// half as many pixels as it shows along its sharper axis: linear filtering never
+// skips a pixel of what it samples.
+GLuint Renderer::pictureAsShown(const engine::DrawItem& item, const Pictures::Picture& picture) const {
+    if (!picture.smaller[0]) return picture.texture;
+    const engine::Affine& t = item.transform;
+    const float pixelsPerUnit = view_->scale() * fit_.scale, density = static_cast<float>(item.texture->density);
+    const float shownX = std::sqrt(t.a * t.a + t.b * t.b) * item.size.width * pixelsPerUnit;
+    const float shownY = std::sqrt(t.c * t.c + t.d * t.d) * item.size.height * pixelsPerUnit;
+    float shownPerPixel = std::max(shownX / (item.texture->size.width * density), shownY / (item.texture->size.height * density));
+    GLuint texture = picture.texture;
+    for (GLuint copy : picture.smaller) {
+        if (!copy || shownPerPixel > 0.5f) break;
+        texture = copy;
+        shownPerPixel *= 2;
+    }
+    return texture;
 }
 
 // Where the quad may paint on the surface drawn on, within the whole view: its corners'
