@@ -226,6 +226,26 @@ TEST_F(RendererTest, TextIsDrawnInsideItsLabel) {
     EXPECT_EQ(outside, 0);
 }
 
+// Text is drawn at the screen's pixels: on a view of twice the pixels a design unit its
+// edges are as thin as on the 1x view (its soft pixels, half-covered by a stroke, only
+// twice as many, along outlines twice as long), where a 1x text stretched would have
+// them four times as many.
+TEST_F(RendererTest, TextIsDrawnAtTheScreensPixels) {
+    int soft[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const float pixels = i == 0 ? 200 : 400;
+        useView({pixels, pixels}, {pixels, pixels});
+        auto label = engine::Label::createWithTTF("88", "arial.ttf", 40);
+        label->setPosition(100, 100);
+        Picture picture = draw(*label);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) soft[i] += picture.at(x, y).r >= 64 && picture.at(x, y).r < 192;
+        }
+    }
+    EXPECT_GT(soft[0], 20);
+    EXPECT_LT(soft[1], 3 * soft[0]) << soft[0] << " soft pixels at 1x, " << soft[1] << " at 2x";
+}
+
 TEST_F(RendererTest, PicturesAreDecodedOnceAndOutliveNoRenderer) {
     EXPECT_EQ(renderer_->preload(), 1);
     auto first = engine::Sprite::create("quarters.png");
