@@ -537,10 +537,10 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
 GLuint Renderer::pictureAsShown(const engine::DrawItem& item, const Pictures::Picture& picture) const {
     if (!picture.smaller[0]) return picture.texture;
     const engine::Affine& t = item.transform;
-    const float pixelsPerUnit = view_->scale() * fit_.scale, density = static_cast<float>(item.texture->density);
-    const float shownX = std::sqrt(t.a * t.a + t.b * t.b) * item.size.width * pixelsPerUnit;
-    const float shownY = std::sqrt(t.c * t.c + t.d * t.d) * item.size.height * pixelsPerUnit;
-    float shownPerPixel = std::max(shownX / (item.texture->size.width * density), shownY / (item.texture->size.height * density));
+    const float shownPerUnit = view_->scale() * fit_.scale / static_cast<float>(item.texture->density);
+    const float acrossX = std::sqrt(t.a * t.a + t.b * t.b) * item.size.width / item.texture->size.width;
+    const float acrossY = std::sqrt(t.c * t.c + t.d * t.d) * item.size.height / item.texture->size.height;
+    float shownPerPixel = std::max(acrossX, acrossY) * shownPerUnit;
     GLuint texture = picture.texture;
     for (GLuint copy : picture.smaller) {
         if (!copy || shownPerPixel > 0.5f) break;
