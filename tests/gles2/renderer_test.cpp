@@ -361,6 +361,27 @@ TEST_F(RendererTest, APictureAtADensityDrawsItsPixelsAtItsDesignSize) {
     }
 }
 
+// A picture at a density wider than the context's largest texture is drawn from its
+// first smaller copy that fits, not left out.
+TEST_F(RendererTest, APictureLargerThanTheLargestTextureIsDrawnFromACopy) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    const int width = largest + 16;
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, width, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(wide, nullptr, SDL_MapRGBA(wide->format, 0, 255, 0, 255));
+    IMG_SavePNG(wide, (folder_ + "/wide@2x.png").c_str());
+    SDL_FreeSurface(wide);
+    renderer_->usePictureDensity(2);
+    auto sprite = engine::Sprite::create("wide.png");
+    ASSERT_EQ(sprite->contentSize(), engine::Size(static_cast<float>(width) / 2, 16));
+    sprite->setPosition(100, 100);
+    sprite->setScale(2);  // a pixel of it a pixel of the view: neither it nor its copy drawn smaller
+    Picture picture = draw(*sprite);
+    renderer_->usePictureDensity(1);
+    EXPECT_LE(picture.distance(100, 100, kGreen), 2);
+}
+
 // Drawn at an eighth of its pixels, a picture at density 2 shows the mean of its
 // pixels (its smaller copy), where linear filtering alone would pick some of them:
 // here, only the white ones. A 1x picture draws as it always has.
