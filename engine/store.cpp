@@ -74,14 +74,23 @@ int clamped(long long value) {
 
 // The entries with the steps made on top of them.
 void applyChanges(KeyValueStore::Entries& entries, const KeyValueStore::Changes& changes) {
-    for (const auto& [key, step] : changes) {
-        int& value = entries[key];
-        value = clamped(value + step);
+    for (const auto& [key, change] : changes) {
+        auto [it, made] = entries.try_emplace(key, change.made.value_or(0));
+        it->second = clamped(it->second + change.step);
+    }
+}
+
+// A later change after an earlier one: a key made anew starts over.
+void addChange(KeyValueStore::Change& into, const KeyValueStore::Change& later) {
+    if (later.made) {
+        into = later;
+    } else {
+        into.step += later.step;
     }
 }
 
 void addChanges(KeyValueStore::Changes& into, const KeyValueStore::Changes& more) {
-    for (const auto& [key, step] : more) into[key] += step;
+    for (const auto& [key, change] : more) addChange(into[key], change);
 }
 
 std::unique_ptr<KeyValueStore>& installed() {
@@ -261,9 +270,9 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
                  printable(key).c_str());
         return;
     }
-    auto [it, inserted] = entries_.try_emplace(key, 0);
+    auto [it, inserted] = entries_.try_emplace(key, value);
     if (!inserted && it->second == value) return;
-    changes_[key] += static_cast<long long>(value) - it->second;
+    addChange(changes_[key], inserted ? Change{0, value} : Change{static_cast<long long>(value) - it->second, std::nullopt});
     it->second = value;
 }
 

@@ -76,9 +76,16 @@ public:
 class KeyValueStore {
 public:
     using Entries = std::map<std::string, int>;
-    // What a copy changed since its last flush: for each key the step from the value it
-    // last saw (an absent key counts as 0; a step of 0 still creates the key).
-    using Changes = std::map<std::string, long long>;
+    // What a copy changed since its last flush, for each key: the step from the value
+    // it last saw, and for a key it did not have, the value it made it with, used only
+    // where the medium does not have the key either (two copies making the first-run
+    // marker and the zero counters at once make them once).
+    struct Change {
+        long long step = 0;
+        std::optional<int> made;
+        bool operator==(const Change&) const = default;
+    };
+    using Changes = std::map<std::string, Change>;
 
     // With no medium the store lives in memory only.
     explicit KeyValueStore(std::unique_ptr<StoreMedium> medium = nullptr);
@@ -122,7 +129,7 @@ public:
     // The entries a store's bytes hold, or none when they are not a whole store.
     static std::optional<Entries> parse(std::string_view bytes);
     // What `now` (the medium's bytes, none when unreadable) becomes with the changes:
-    // each key's value there moved by its step. Bytes that are not a store count as `known`.
+    // each key's value there moved by its step (a key not there: made). Bytes that are not a store count as `known`.
     static Entries merged(const std::optional<std::string>& now, const Entries& known, const Changes& changes);
 
 private:

@@ -18,6 +18,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/store.h"
 #include "hosts/common/collect_hook.h"
 #include "hosts/common/focus_ring.h"
 #include "hosts/common/frame_pacer.h"
@@ -28,6 +29,7 @@
 #include "hosts/desktop/mixer_audio.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/stderr_log.h"
+#include "hosts/desktop/window_notice.h"
 #include "hosts/gles2/picture_decoder.h"
 #include "hosts/posix/asset_folder.h"
 #include "hosts/posix/file_store.h"
@@ -74,6 +76,11 @@ void waitForEvent(double seconds) {
     if (milliseconds > 0) SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
+// A click, a touch or a key puts a notice away (and still reaches the game).
+bool endsNotice(const SDL_Event& event) {
+    return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN || event.type == SDL_KEYDOWN;
+}
+
 class PlayLoop {
 public:
     PlayLoop(Window& window, Drawing& renderer, const PlayOptions& options)
@@ -81,7 +88,13 @@ public:
           renderer_(renderer),
           options_(options),
           pacer_({seconds, waitForEvent}, [this](const engine::DrawList& list) { present(list); },
-                 std::make_unique<common::CollectHook>([this](engine::DrawList& list) { followScene(list); })) {}
+                 std::make_unique<common::CollectHook>([this](engine::DrawList& list) { followScene(list); })) {
+        engine::store().setNoticeListener([this](const std::string& sentence) {
+            notice_.show(sentence);
+            pacer_.invalidate();
+        });
+    }
+    ~PlayLoop() { engine::store().setNoticeListener(nullptr); }
 
     void run() {
         while (handleEvents() && (options_.frames == 0 || pacer_.framesDrawn() < options_.frames)) {
@@ -101,6 +114,7 @@ private:
             engine::Size window = window_.size();
             auto effect = input_.handle(event, common::ViewFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
+            if (endsNotice(event) && notice_.dismiss()) pacer_.invalidate();
             // A window uncovered, restored or resized gets the current picture at once;
             // a touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw) {
@@ -118,6 +132,7 @@ private:
         common::KeyFocus& focus = input_.focus();
         focus.update(access_);
         if (const engine::AccessItem* focused = focus.focused()) common::addFocusRing(list, focused->area);
+        notice_.addTo(list);
     }
 
     // There is no screen reader to speak to here: the log says what one would say.
@@ -146,6 +161,7 @@ private:
     Drawing& renderer_;
     const PlayOptions& options_;
     InputMapper input_;
+    WindowNotice notice_;
     engine::AccessList access_;
     std::string spokenFocus_;  // what the log last said of the focused element
     common::FramePacer pacer_;
@@ -191,6 +207,7 @@ int play(const PlayOptions& options) {
         renderer->renderer().decodeInBackground(std::move(decoder));
         if (engine::startApplication()) {
             PlayLoop(*window, *renderer, options).run();
+            engine::store().setNoticeListener([&window](const std::string& sentence) { tellAtExit(window->sdl(), sentence); });
         } else {
             std::fprintf(stderr, "noughts: the game did not start\n");
             status = 1;

@@ -654,6 +654,7 @@ TEST_F(StoreFile, TwoCopiesOnOneStoreCountEveryRoundEitherPlays) {
 // Two processes raising one counter as fast as they can: the file holds every raise.
 TEST_F(StoreFile, TwoProcessesRaisingOneCounterLoseNoRound) {
     constexpr int kRounds = 150;
+    write(KeyValueStore::serialize({{"WINS", 0}}));  // as the game makes its counters at 0 first
     pid_t child = ::fork();
     if (child == 0) {
         CountingCopy(posix::openFileStore(path.string()), "WINS").play(kRounds);
