@@ -136,6 +136,11 @@ public:
         wake_.notify_one();
     }
 
+    void setWakeUp(std::function<void()> wakeUp) {
+        std::lock_guard lock(mutex_);
+        wakeUp_ = std::move(wakeUp);
+    }
+
     void waitUntilIdle() {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return !due_ && !writing_; });
@@ -159,7 +164,9 @@ private:
                 lock.unlock();
                 std::optional<Entries> read = readIfChangedElsewhere();
                 lock.lock();
-                if (read) learnt_ = std::move(read);
+                if (!read) continue;
+                learnt_ = std::move(read);
+                if (wakeUp_) wakeUp_();
                 continue;
             }
             Changes changes = std::exchange(waiting_, {});
@@ -201,6 +208,7 @@ private:
     bool due_ = false;
     std::optional<Outcome> outcome_;
     std::optional<Entries> learnt_;
+    std::function<void()> wakeUp_;
     bool writing_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once the rest is set up
@@ -328,6 +336,10 @@ void KeyValueStore::poll() {
     if (now == entries_) return;
     entries_ = std::move(now);
     if (changeListener_) changeListener_();
+}
+
+void KeyValueStore::setWakeUp(std::function<void()> wakeUp) {
+    if (writer_) writer_->setWakeUp(std::move(wakeUp));
 }
 
 bool KeyValueStore::close() {

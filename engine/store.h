@@ -109,6 +109,9 @@ public:
     // holds in its own variables can follow them.
     void poll();
     void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
+    // Called from the writer's thread once it has read what another copy wrote, so that
+    // a host whose loop rests (waiting for input) runs a frame, whose poll() takes it in.
+    void setWakeUp(std::function<void()> wakeUp);
     // Once a problem the player should know of is found (the counters are not being
     // saved), its plain sentence goes to the listener, at most once for each kind:
     // the medium refused at start, a write failed, the last write at close failed. A

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,18 @@ void waitForEvent(double seconds) {
     if (milliseconds > 0) SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
+// Another copy of the game wrote the store: an event of its own wakes the resting
+// loop, whose next frame shows the counters that copy stored.
+std::function<void()> wakeWhenStoreChanged() {
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) return nullptr;
+    return [type] {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    };
+}
+
 // A click, a touch or a key puts a notice away (and still reaches the game).
 bool endsNotice(const SDL_Event& event) {
     return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN || event.type == SDL_KEYDOWN;
@@ -93,8 +106,12 @@ public:
             notice_.show(sentence);
             pacer_.invalidate();
         });
+        engine::store().setWakeUp(wakeWhenStoreChanged());
     }
-    ~PlayLoop() { engine::store().setNoticeListener(nullptr); }
+    ~PlayLoop() {
+        engine::store().setWakeUp(nullptr);
+        engine::store().setNoticeListener(nullptr);
+    }
 
     void run() {
         while (handleEvents() && (options_.frames == 0 || pacer_.framesDrawn() < options_.frames)) {

@@ -20,6 +20,10 @@ namespace {
 
 std::string replay(const char* name) { return std::string(kTestDir) + "/../replay/" + name + ".replay"; }
 
+bool installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream text;
@@ -71,6 +75,32 @@ TEST(TwoCopiesTest, EveryRoundEitherCopyPlaysIsStored) {
         }
         for (const auto& [key, value] : expected) EXPECT_TRUE(stored->count(key)) << key;
     }
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+// Two windows on one store, played by keys in turn: each round's end says the scores
+// counted in both windows, the window that did not play takes the other's in, and
+// the file holds every round when both have closed.
+TEST(TwoCopiesTest, TwoWindowsCountEachOthersRounds) {
+    for (const char* tool : {"xvfb-run", "xdotool"}) {
+        if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    const std::string dir = testing::TempDir() + "two_windows_test_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(kTestDir) +
+                                "/two_windows_session.sh " + kNoughtsProgram + " " + dir;
+    ASSERT_EQ(std::system(command.c_str()), 0)
+        << readFile(dir + "/session.log") << readFile(dir + "/first.txt") << readFile(dir + "/second.txt");
+    EXPECT_EQ(readFile(dir + "/status"), "0\n");
+    const std::string first = readFile(dir + "/first.txt"), second = readFile(dir + "/second.txt");
+    const std::string wins = "I/access: say Player 1 wins. Scores: Player 1 ";
+    EXPECT_NE(first.find(wins + "1, Player 2 0, draws 0."), std::string::npos) << first;
+    EXPECT_NE(second.find(wins + "2, Player 2 0, draws 0."), std::string::npos) << second;
+    EXPECT_NE(first.find(wins + "3, Player 2 0, draws 0."), std::string::npos) << first;
+    auto stored = engine::KeyValueStore::parse(readFile(dir + "/store.txt"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at("SCORE_P1_22_KEY"), 3);
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
