@@ -69,11 +69,14 @@ EM_JS(int, storage_move_aside, (const char* from, const char* to), {
 });
 
 // Another tab (or window) of the same site changed the store, or cleared the storage:
-// the browser says so with a storage event in every other page.
+// the browser says so with a storage event in every other page, which wakes the game's
+// frame loop.
 EM_JS(void, storage_watch, (const char* key), {
     const watched = UTF8ToString(key);
     window.addEventListener('storage', (event) => {
-        if (event.key === watched || event.key === null) Module.storeChangedElsewhere = true;
+        if (event.key !== watched && event.key !== null) return;
+        Module.storeChangedElsewhere = true;
+        if (Module["_web_wake"]) Module["_web_wake"]();  // a resting frame loop runs the frame that takes it in
     });
 });
 

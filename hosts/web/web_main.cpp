@@ -310,5 +310,9 @@ EMSCRIPTEN_KEEPALIVE void web_step(int frames) {
 EMSCRIPTEN_KEEPALIVE void web_resume() {
     if (web::host && web::host->started) web::host->loop.resume();
 }
+// Something outside the game may change what it shows (another tab wrote the store).
+EMSCRIPTEN_KEEPALIVE void web_wake() {
+    if (web::host && web::host->started) web::host->loop.wake();
+}
 
 }  // extern "C"

@@ -8,5 +8,6 @@ inline constexpr const char* kTestDir = NOUGHTS_DESKTOP_TEST_DIR;  // this folde
 #ifdef WINDOW_SESSION
 inline constexpr const char* kWindowSession = WINDOW_SESSION;
 inline constexpr const char* kWindowCheck = WINDOW_CHECK;
+inline constexpr const char* kNoticeCheck = NOTICE_CHECK;
 #endif
 }  // namespace desktop_test
