@@ -46,7 +46,7 @@ void loadCounters() {
 // starts from there.
 void followStore() {
     loadCounters();
-    engine::Scene* scene = engine::Director::instance().runningScene();
+    engine::Scene* scene = engine::Director::instance().activeScene();
     if (!scene) return;
     for (const auto& child : scene->children()) {
         if (auto* board = dynamic_cast<BoardScene*>(child.get())) board->showCounters();

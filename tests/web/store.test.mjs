@@ -112,6 +112,20 @@ test('a damaged stored value is kept aside, a second one beside it, and the stor
   });
 });
 
+test('a stored value longer than any store is kept aside unread and the store starts afresh', async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    const huge = storeText({['K'.repeat(70000)]: 1, ...FIVE_WINS});
+    await game.page.evaluate((value) => localStorage.setItem('noughts/store', value), huge);
+    await game.reload();
+    assert.equal(await game.page.evaluate(() => localStorage.getItem('noughts/store.damaged')), huge);
+    assert.equal(storeEntries(await game.store()).SCORE_P1_22_KEY, 0);
+    const messages = game.linesMatching(STORE_MESSAGE);
+    assert.deepEqual(messages.map((line) => line.replace(STORE_MESSAGE, '')), [
+      `is too large for a store (${huge.length} bytes, more than the 65536 a store may hold); ` +
+      'kept aside as local storage "noughts/store.damaged"; starting empty']);
+  });
+});
+
 // Storage blocked for a moment at start: the stored counters cannot be read, so the
 // session plays from memory and never writes over them.
 test('storage that could not be read at start is never written over in that session', async () => {
