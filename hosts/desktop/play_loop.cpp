@@ -57,13 +57,19 @@ std::unique_ptr<engine::StoreMedium> openStore(const PlayOptions& options) {
 
 engine::Platform platformFor(const PlayOptions& options, std::unique_ptr<engine::AssetReader> assets) {
     engine::Platform platform;
-    platform.log = logToStandardError;
+    platform.log = playerLog(options.verbose);
     platform.random = posix::systemRandom;
     platform.assets = std::move(assets);
     platform.openStore = [&options] { return std::make_unique<engine::KeyValueStore>(openStore(options)); };
     // Identical effects asked for in one piece of work play once: stacked copies would clip.
     platform.openAudio = [] { return std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()); };
     platform.screen = options.screen;
+    // The game leaving (the back key on the main menu) closes the window as the player would.
+    platform.quitRequested = [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    };
     return platform;
 }
 
@@ -89,9 +95,10 @@ std::function<void()> wakeWhenStoreChanged() {
     };
 }
 
-// A click, a touch or a key puts a notice away (and still reaches the game).
+// A click, a touch, a key or a controller button puts a notice away (and still reaches the game).
 bool endsNotice(const SDL_Event& event) {
-    return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN || event.type == SDL_KEYDOWN;
+    return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN || event.type == SDL_KEYDOWN ||
+           event.type == SDL_CONTROLLERBUTTONDOWN;
 }
 
 class PlayLoop {
@@ -131,12 +138,13 @@ private:
             engine::Size window = window_.size();
             auto effect = input_.handle(event, common::ViewFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
+            if (effect == InputMapper::Effect::ToggleFullScreen) window_.toggleFullScreen();
             if (endsNotice(event) && notice_.dismiss()) pacer_.invalidate();
             // A window uncovered, restored or resized gets the current picture at once;
             // a touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw) {
                 pacer_.invalidate();
-            } else if (event.type != SDL_MOUSEMOTION) {
+            } else if (effect != InputMapper::Effect::Unheard && event.type != SDL_MOUSEMOTION) {
                 pacer_.wake();
             }
         }
@@ -219,6 +227,10 @@ int play(const PlayOptions& options) {
         return 1;
     }
     engine::installPlatform(platformFor(options, std::move(assets)));
+    // Controllers are a bonus: without them the game plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        engine::logPrint(engine::LogPriority::Warn, "desktop", "no game controllers (%s)", SDL_GetError());
+    }
     int status = 0;
     {
         renderer->renderer().decodeInBackground(std::move(decoder));

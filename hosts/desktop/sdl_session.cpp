@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "hosts/desktop/window_icon.h"
+
 namespace desktop {
 namespace {
 
@@ -70,6 +72,23 @@ Window::Swaps keepPixelsAcrossSwaps() {
             .tellAge = extensions && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr};
 }
 
+// The smallest window: the view's shape, its longer side kSmallestSide pixels (or the
+// window's first size, when that is smaller still).
+SDL_Point smallestWindow(engine::Size view, SDL_Point first) {
+    const float scale = static_cast<float>(Window::kSmallestSide) / std::max(view.width, view.height);
+    return {std::min(first.x, static_cast<int>(std::lround(view.width * scale))),
+            std::min(first.y, static_cast<int>(std::lround(view.height * scale)))};
+}
+
+// The icon a task bar shows for the window: the 128-pixel one of the installed icons,
+// compiled in.
+void setIcon(SDL_Window* window) {
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(kWindowIcon, static_cast<int>(kWindowIconSize)), 1);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 bool environmentHas(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -92,6 +111,10 @@ SdlLibraries::SdlLibraries(Uint32 subsystems) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // GLES2 through EGL on X11 too: the same path as the offscreen driver's and a phone's.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // The window's class, whatever the program's file is called: the menu entry names it
+    // (StartupWMClass) on X11; on Wayland the application id is the entry's own name.
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "noughts");
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "org.kestrel.noughts");
     if (SDL_Init(subsystems) != 0) return;
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0 || TTF_Init() != 0) return;
     ok_ = true;
@@ -105,21 +128,39 @@ SdlLibraries::~SdlLibraries() {
 
 std::unique_ptr<Window> Window::open(engine::Size view, const char* title, Size size, std::string& problem) {
     askForGles2();
+    // The GL driver first, on its own: a display without one is not a missing display.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        problem = std::string(kNoGlDriver) + " (" + SDL_GetError() +
+                  "): the game draws with OpenGL ES 2 through EGL, which Mesa's drivers give "
+                  "(on Debian, libegl-mesa0 and libgl1-mesa-dri)";
+        return nullptr;
+    }
     SDL_Point pixels = initialWindowSize(view, size);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (size == Size::Exact ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixels.x, pixels.y, flags);
+    SDL_GL_UnloadLibrary();  // the window holds the driver from here on
     if (!window) {
         problem = SDL_GetError();
         return nullptr;
     }
+    if (size == Size::FitDisplay) {
+        SDL_Point smallest = smallestWindow(view, pixels);
+        SDL_SetWindowMinimumSize(window, smallest.x, smallest.y);
+        setIcon(window);
+    }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        problem = std::string("no OpenGL ES 2 context: ") + SDL_GetError();
+        problem = std::string(kNoGlContext) + SDL_GetError();
         SDL_DestroyWindow(window);
         return nullptr;
     }
     SDL_GL_SetSwapInterval(1);
     return std::unique_ptr<Window>(new Window(window, context, keepPixelsAcrossSwaps()));
+}
+
+void Window::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 Window::~Window() {

@@ -164,6 +164,7 @@ engine::Platform platform(WebAudio*& audio, engine::Size screen) {
         return std::make_unique<engine::OncePerFrameEffects>(std::move(player));
     };
     platform.screen = screen;
+    platform.quitRequested = leavePage;
     return platform;
 }
 
@@ -260,6 +261,7 @@ void makeContext() {
 }
 
 void prepare() {
+    recordConsoleForTests();
     host = new Host;  // lives as long as the page
     host->canvas.fit();
     engine::installPlatform(platform(host->audio, host->canvas.pixels()));
