@@ -69,7 +69,8 @@ void WindowNotice::addTo(engine::DrawList& list) const {
     float baseline = top - kMargin;
     for (const std::string& line : lines) {
         baseline -= kLineHeight;
-        engine::DrawItem text = item(engine::DrawItem::Kind::Text, origin.x + kMargin, baseline, {widthOf(line), kLineHeight}, kText);
+        engine::DrawItem text =
+            item(engine::DrawItem::Kind::Text, origin.x + kMargin, baseline, {widthOf(line), kLineHeight}, kText);
         text.text = line;
         text.fontFile = kFont;
         text.fontSize = kFontSize;

@@ -366,6 +366,7 @@ private:
         struct stat old {};
         const bool existed = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
         if (!existed && errno != ENOENT) return fail(reason, systemReason("looking at it", errno));
+        if (existed && S_ISLNK(old.st_mode)) return fail(reason, "it became a symbolic link during the write, not followed");
         if (existed && !S_ISREG(old.st_mode)) return fail(reason, "it is " + kindOf(old.st_mode) + " now");
         if (existed && frozen(old)) return fail(reason, "it is read-only now, " + frozenReason(old));
         if (!staleRemoved_) {
