@@ -134,7 +134,7 @@ TEST(CommandLineTest, AGameThatCannotSaveItsCountersSaysSoAndFails) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/file") << "a file where the store's folder should be";
     const std::string store = dir + "/file/store.txt";
-    const std::string says = "store " + store + " could not be written (creating a new file beside it: Not a directory)"
+    const std::string says = "store " + store + " could not be written (opening its folder: Not a directory)"
                              ": this session's counters were not saved";
     Outcome played = run("--frames 3 --store " + store, true, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(played.status, 1);
