@@ -60,10 +60,11 @@ struct Parsed {
 };
 
 std::string screenProblem(const std::vector<std::string_view>& words, size_t at) {
-    std::string got;
-    for (size_t i = at + 1; i < words.size() && i <= at + 2; ++i) got += " " + std::string(words[i]);
-    return "--screen takes a width and a height in pixels, whole numbers from " + std::to_string(kSmallestScreen) +
-           " to " + std::to_string(kLargestScreen) + (got.empty() ? " (got none)" : " (got" + got + ")");
+    std::string problem = "--screen takes a width and a height in pixels, whole numbers from " +
+                          std::to_string(kSmallestScreen) + " to " + std::to_string(kLargestScreen) + " (got";
+    size_t last = std::min(words.size(), at + 3);
+    for (size_t i = at + 1; i < last; ++i) problem.append(" ").append(words[i]);
+    return problem.append(last > at + 1 ? ")" : " none)");
 }
 
 Parsed parseOptions(const std::vector<std::string_view>& words) {
