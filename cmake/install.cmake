@@ -2,10 +2,6 @@
 # its resources in PREFIX/share/games/noughts, a menu entry, icons in the hicolor
 # theme, AppStream metadata and a manual page in section 6.
 set(NOUGHTS_APP_ID org.kestrel.noughts)
-set(NOUGHTS_HOMEPAGE "https://noughts.example" CACHE STRING
-    "The game's home page, named in its AppStream metadata (screenshots under /screenshots)")
-set(NOUGHTS_LICENSE "LicenseRef-proprietary" CACHE STRING
-    "The licence of the project's own work, as an SPDX expression")
 set(install_files ${PROJECT_SOURCE_DIR}/hosts/desktop/install)
 set(NOUGHTS_DATA_PATH ${CMAKE_INSTALL_PREFIX}/${NOUGHTS_INSTALL_DATA_DIR})
 
