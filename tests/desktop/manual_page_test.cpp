@@ -3,30 +3,17 @@
 // placeholder doubled by a tag and the text after it ("wait S S seconds").
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "command_output.h"
 #include "test_paths.h"
 
 namespace desktop_test {
 namespace {
-
-// The standard output of a shell command (standard error too when it says 2>&1).
-std::string output(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[1024];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-    pclose(pipe);
-    return out;
-}
 
 std::set<std::string> longOptions(const std::string& text) {
     static const std::regex option("--[a-z][a-z-]*[a-z]");
@@ -44,18 +31,18 @@ std::string pageSource() {
 }
 
 std::string rendered() {
-    return output(std::string("groff -man -Tascii -P-cbou ") + NOUGHTS_MANUAL_PAGE + " 2>/dev/null");
+    return commandOutput(std::string("groff -man -Tascii -P-cbou ") + NOUGHTS_MANUAL_PAGE + " 2>/dev/null");
 }
 
 TEST(ManualPageTest, NamesTheOptionsTheHelpLists) {
-    std::set<std::string> help = longOptions(output(std::string(kNoughtsProgram) + " --help"));
+    std::set<std::string> help = longOptions(commandOutput(std::string(kNoughtsProgram) + " --help"));
     ASSERT_TRUE(help.count("--screen")) << "no help";
     EXPECT_EQ(longOptions(pageSource()), help);
 }
 
 TEST(ManualPageTest, RendersWithoutWarnings) {
     ASSERT_NE(rendered().find("EXIT STATUS"), std::string::npos) << "groff rendered nothing";
-    EXPECT_EQ(output(std::string("groff -man -ww -z ") + NOUGHTS_MANUAL_PAGE + " 2>&1"), "");
+    EXPECT_EQ(commandOutput(std::string("groff -man -ww -z ") + NOUGHTS_MANUAL_PAGE + " 2>&1"), "");
 }
 
 TEST(ManualPageTest, NoPlaceholderIsDoubled) {
