@@ -1,6 +1,8 @@
-// engine/jni_subset's function table slots and constants against the JDK's jni.h:
-// a build without a JDK calls a VM through those slots.
+// engine/jni_subset against the JDK: its function table slots and constants against
+// the JDK's jni.h, and its calls on the test program's real VM.
 #include "engine/jni_subset/jni_slots.h"
+#include "tests/jni/subset_probe.h"
+#include "tests/jni/test_jvm.h"
 
 #include <jni.h>
 
@@ -45,6 +47,21 @@ TEST(JniSubset, ConstantsAreTheJdks) {
     EXPECT_EQ(JNI_OK, jni_subset::kOk);
     EXPECT_EQ(JNI_EDETACHED, jni_subset::kDetached);
     EXPECT_EQ(JNI_VERSION_1_6, jni_subset::kVersion1_6);
+}
+
+TEST(JniSubset, CallsReachARealVm) {
+    if (jnitest::activity() != jnitest::Activity::Full) GTEST_SKIP() << "needs the full activity (--activity=full)";
+    std::string error;
+    JNIEnv* env = jnitest::testEnv(error);
+    ASSERT_NE(env, nullptr) << error;
+    JavaVM* vm = nullptr;
+    ASSERT_EQ(env->GetJavaVM(&vm), JNI_OK);
+    jnitest::record::reset();
+    jnitest::record::setInterstitialLoaded(true);
+    EXPECT_EQ(subset_probe::probe(vm), "");
+    EXPECT_EQ(jnitest::record::count("isInterstitialAvailable"), 1);
+    EXPECT_EQ(jnitest::record::count("showInterstitial"), 1);
+    jnitest::record::setInterstitialLoaded(false);
 }
 
 }  // namespace
