@@ -5,9 +5,9 @@
 # tag it shows), the version against the build's, the font as a link to
 # fonts-dejavu-core's, and a second build from scratch that gives the same bytes.
 # Then the package, unpacked into a scratch folder with the font it depends on, plays
-# a replay and takes a screenshot there with the source tree hidden (as root: a
-# private mount over it), and both must be byte-identical to what the build folder's
-# program gives.
+# a few frames from its menu entry's command, and a replay and a screenshot there with
+# the source tree hidden (as root: a private mount over it), which must be
+# byte-identical to what the build folder's program gives.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # Below the native stages, whose window test plays in real time beside this build.
@@ -53,6 +53,10 @@ echo "a second build from scratch gave the same bytes: $(cd "$build" && echo *.d
 # The font, as its package installs it.
 mkdir -p "$(dirname "$tree$font")"
 cp "$font" "$tree$font"
+# The menu entry's command, as the package installs it, plays a few frames.
+entry_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$tree"/usr/share/applications/*.desktop)
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$tree$entry_program" --frames 3 --store "$scratch/store.txt"
+echo "the menu entry's $entry_program played"
 cp tests/replay/two_players_rounds.replay docs/screenshots/round_end_panel.script "$scratch/"
 cat >"$scratch/play.sh" <<'PLAY'
 #!/bin/sh
