@@ -107,11 +107,12 @@ private:
             engine::Size window = window_.size();
             auto effect = input_.handle(event, common::ViewFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
+            if (effect == InputMapper::Effect::ToggleFullScreen) window_.toggleFullScreen();
             // A window uncovered, restored or resized gets the current picture at once;
             // a touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw) {
                 pacer_.invalidate();
-            } else if (event.type != SDL_MOUSEMOTION) {
+            } else if (effect != InputMapper::Effect::Unheard && event.type != SDL_MOUSEMOTION) {
                 pacer_.wake();
             }
         }
@@ -192,6 +193,10 @@ int play(const PlayOptions& options) {
         return 1;
     }
     engine::installPlatform(platformFor(options, std::move(assets)));
+    // Controllers are a bonus: without them the game plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        engine::logPrint(engine::LogPriority::Warn, "desktop", "no game controllers (%s)", SDL_GetError());
+    }
     int status = 0;
     {
         renderer->renderer().decodeInBackground(std::move(decoder));
