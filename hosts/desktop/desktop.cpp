@@ -43,7 +43,7 @@ constexpr const char* kHelp =
     "                       F11 or Alt+Enter full screen; a game controller plays too\n"
     "  --screen W H         the phone's screen in pixels (default 600 800, the layout's own shape)\n"
     "  --frames N           plays N frames, then ends as closing the window does\n"
-    "  --verbose            the game's debug lines on standard error too, not only its warnings and errors\n"
+    "  --verbose            the debug lines on standard error too, one for every touch and round end\n"
     "  --store FILE         the counters' file (default $XDG_DATA_HOME/noughts/store.txt)\n"
     "  replay SCRIPT        a script of taps and waits on a virtual clock; its trace on standard output\n"
     "  --exact              the trace's numbers in hexadecimal floating notation, alike on every processor\n"
