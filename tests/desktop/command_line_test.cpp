@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "test_paths.h"
 
 namespace desktop_test {
@@ -28,12 +29,7 @@ Outcome run(const std::string& arguments, bool errors, const std::string& enviro
     std::string command = environment + " " + kNoughtsProgram + " " + arguments +
                           (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
     Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[1024];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, got);
-    int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = commandOutput(command, &outcome.status);
     return outcome;
 }
 
