@@ -110,7 +110,11 @@ TEST(CommandLineTest, AFailingVideoDriverIsNamedWithSdlsReason) {
 // driver alike, never a missing display.
 TEST(CommandLineTest, AMissingGlDriverIsNamedNotTheDisplay) {
     std::vector<std::string> environments{"SDL_VIDEODRIVER=offscreen"};
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) environments.push_back("xvfb-run -a");
+    // A display number of its own to start from: xvfb-run -a started at once by other tests
+    // can race for the first free one.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+        environments.push_back("xvfb-run -a -n " + std::to_string(200 + ::getpid() % 5000));
+    }
     for (const std::string& environment : environments) {
         SCOPED_TRACE(environment);
         const std::string store = testing::TempDir() + "no_driver_" + std::to_string(::getpid()) + ".txt";
