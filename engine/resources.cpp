@@ -5,7 +5,10 @@ namespace {
 
 class NoAssets final : public AssetReader {
 public:
-    bool read(std::string_view, std::string&) const override { return false; }
+    bool read(std::string_view file, std::string&, std::string& problem) const override {
+        problem = std::string(file) + ": no resources are installed";
+        return false;
+    }
     std::vector<std::string> list(std::string_view) const override { return {}; }
 };
 
@@ -23,6 +26,10 @@ void setAssetReader(std::unique_ptr<AssetReader> reader) {
 const AssetReader& assets() { return *installed(); }
 
 bool readResource(std::string_view file, std::string& bytes) { return assets().read(file, bytes); }
+
+bool readResource(std::string_view file, std::string& bytes, std::string& problem) {
+    return assets().read(file, bytes, problem);
+}
 
 std::vector<std::string> listResources(std::string_view suffix) { return assets().list(suffix); }
 

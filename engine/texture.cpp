@@ -31,9 +31,11 @@ const Texture* TextureCache::get(const std::string& file) {
     Texture& texture = textures_.emplace_back();
     texture.file = file;
     texture.id = static_cast<int>(textures_.size());
-    std::string bytes;
-    if (!readResource(file, bytes) || !readPngSize(bytes, texture.size)) {
-        logPrint(LogPriority::Warn, kEngineLogTag, "image not found or not a PNG: %s", file.c_str());
+    std::string bytes, problem;
+    if (!readResource(file, bytes, problem)) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "cannot read picture %s", problem.c_str());
+    } else if (!readPngSize(bytes, texture.size)) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "picture %s is not a PNG", file.c_str());
     }
     byFile_[file] = &texture;
     return &texture;

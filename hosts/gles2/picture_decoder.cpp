@@ -4,7 +4,8 @@
 
 namespace gles2 {
 
-PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers) : assets_(assets) {
+PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers, std::uint64_t maxPixels)
+    : assets_(assets), maxPixels_(maxPixels) {
     for (std::string& file : assets.list(".png")) {
         Picture& picture = pictures_.emplace_back();
         picture.file = std::move(file);
@@ -13,12 +14,26 @@ PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers) :
     for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
-DecodedImage PictureDecoder::decode(const std::string& file) const {
+// Called without the mutex held: the pixels are counted before they are allocated.
+DecodedImage PictureDecoder::decode(const std::string& file) {
     std::string bytes;
-    if (assets_.read(file, bytes)) return decodePng(bytes);
-    DecodedImage missing;
-    missing.problem = "cannot be read";
-    return missing;
+    DecodedImage image;
+    if (!assets_.read(file, bytes, image.problem)) return image;
+    int width = 0, height = 0;
+    if (!checkPng(bytes, width, height, image.problem)) return image;
+    if (!reserve(std::uint64_t(width) * std::uint64_t(height))) {
+        image.problem = std::to_string(width) + " x " + std::to_string(height) + " pixels would take the pictures past the " +
+                        std::to_string(maxPixels_) + " pixels they may have together";
+        return image;
+    }
+    return decodePng(bytes);
+}
+
+bool PictureDecoder::reserve(std::uint64_t pixels) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pixels > maxPixels_ - pixels_) return false;
+    pixels_ += pixels;
+    return true;
 }
 
 PictureDecoder::~PictureDecoder() {

@@ -60,11 +60,8 @@ std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
         if (auto image = decoder_->take(file)) return upload(file, *image);
     }
     std::string bytes;
-    if (!engine::readResource(file, bytes)) {
-        DecodedImage missing;
-        missing.problem = "cannot be read";
-        return upload(file, missing);
-    }
+    DecodedImage missing;
+    if (!engine::readResource(file, bytes, missing.problem)) return upload(file, missing);
     return upload(file, decodePng(bytes));
 }
 

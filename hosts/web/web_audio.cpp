@@ -92,12 +92,25 @@ EM_JS(int, audio_open, (int withAnalyser), {
         } else {
             limiter.output.connect(context.destination);
         }
+        // WebKit's "interrupted" (a call, another app's sound) ends in "suspended": the
+        // context is resumed then, as a foreground step would, unless the page is hidden.
+        context.addEventListener("statechange", () => {
+            if (context.state === "interrupted") audio.interrupted = true;
+            else if (context.state === "running") audio.interrupted = false;
+            else if (audio.interrupted && document.visibilityState === "visible") audio.wake();
+        });
         audio.startWaiting();
+    };
+    // A context that is not running is asked to run again (it stays suspended until
+    // the page has had a gesture).
+    audio.wake = () => {
+        const context = audio.context;
+        if (context && (context.state === "suspended" || context.state === "interrupted")) context.resume().catch(() => {});
     };
     const gestures = ["mousedown", "touchend", "keydown", "pointerup"];
     const unlock = () => {
         if (audio.context) {
-            if (audio.context.state === "suspended") audio.context.resume();
+            audio.wake();
             return;
         }
         try {
@@ -203,6 +216,7 @@ EM_JS(void, audio_pause_music, (), {
 EM_JS(void, audio_resume_music, (double frame), {
     const music = Module.webAudio.music;
     Module.webAudio.frame = frame;
+    if (Module.webAudio.wake) Module.webAudio.wake();
     if (!music || !music.paused) return;
     music.paused = false;
     music.frame = frame;
@@ -231,6 +245,7 @@ EM_JS(void, audio_pause_effects, (), {
 EM_JS(void, audio_resume_effects, (double frame), {
     const audio = Module.webAudio;
     audio.frame = frame;
+    if (audio.wake) audio.wake();
     for (const id of Array.from(audio.effects.keys())) {  // (the minifier cannot take destructuring here)
         const effect = audio.effects.get(id);
         if (!effect.paused) continue;

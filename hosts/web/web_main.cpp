@@ -259,6 +259,7 @@ void makeContext() {
 }
 
 void prepare() {
+    recordConsoleForTests();
     host = new Host;  // lives as long as the page
     host->canvas.fit();
     engine::installPlatform(platform(host->audio, host->canvas.pixels()));

@@ -71,6 +71,7 @@
         loading.remove();
         document.body.classList.add('playing');
         call('web_shown');
+        performance.mark('noughts-first-frame');  // for tools timing the start on any engine
         resolveReady();
         setTimeout(keepSite, 0);  // a task of its own: the frame's task stays short
       }, SHOW_AFTER_MS);
