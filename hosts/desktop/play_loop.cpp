@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/store.h"
+#include "engine/texture.h"
 #include "hosts/common/collect_hook.h"
 #include "hosts/common/focus_ring.h"
 #include "hosts/common/frame_pacer.h"
@@ -28,6 +31,7 @@
 #include "hosts/desktop/mixer_audio.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/stderr_log.h"
+#include "hosts/desktop/window_notice.h"
 #include "hosts/gles2/picture_decoder.h"
 #include "hosts/posix/asset_folder.h"
 #include "hosts/posix/file_store.h"
@@ -80,6 +84,24 @@ void waitForEvent(double seconds) {
     if (milliseconds > 0) SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
+// Another copy of the game wrote the store: an event of its own wakes the resting
+// loop, whose next frame shows the counters that copy stored.
+std::function<void()> wakeWhenStoreChanged() {
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) return nullptr;
+    return [type] {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    };
+}
+
+// A click, a touch, a key or a controller button puts a notice away (and still reaches the game).
+bool endsNotice(const SDL_Event& event) {
+    return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN || event.type == SDL_KEYDOWN ||
+           event.type == SDL_CONTROLLERBUTTONDOWN;
+}
+
 class PlayLoop {
 public:
     PlayLoop(Window& window, Drawing& renderer, const PlayOptions& options)
@@ -87,7 +109,17 @@ public:
           renderer_(renderer),
           options_(options),
           pacer_({seconds, waitForEvent}, [this](const engine::DrawList& list) { present(list); },
-                 std::make_unique<common::CollectHook>([this](engine::DrawList& list) { followScene(list); })) {}
+                 std::make_unique<common::CollectHook>([this](engine::DrawList& list) { followScene(list); })) {
+        engine::store().setNoticeListener([this](const std::string& sentence) {
+            notice_.show(sentence);
+            pacer_.invalidate();
+        });
+        engine::store().setWakeUp(wakeWhenStoreChanged());
+    }
+    ~PlayLoop() {
+        engine::store().setWakeUp(nullptr);
+        engine::store().setNoticeListener(nullptr);
+    }
 
     void run() {
         while (handleEvents() && (options_.frames == 0 || pacer_.framesDrawn() < options_.frames)) {
@@ -108,9 +140,11 @@ private:
             auto effect = input_.handle(event, common::ViewFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
             if (effect == InputMapper::Effect::ToggleFullScreen) window_.toggleFullScreen();
+            if (endsNotice(event) && notice_.dismiss()) pacer_.invalidate();
             // A window uncovered, restored or resized gets the current picture at once;
             // a touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw) {
+                followDensity(view);
                 pacer_.invalidate();
             } else if (effect != InputMapper::Effect::Unheard && event.type != SDL_MOUSEMOTION) {
                 pacer_.wake();
@@ -119,12 +153,22 @@ private:
         return true;
     }
 
+    // A window resized across a density takes its pictures at the new one.
+    void followDensity(engine::Size view) {
+        const int density = renderer_.pictureDensity(view);
+        if (density == engine::TextureCache::instance().density()) return;
+        renderer_.renderer().usePictureDensity(density, gles2::PictureDecoder::workersForThisMachine());
+        uploading_ = false;
+        engine::logPrint(engine::LogPriority::Debug, "desktop", "pictures at %dx", density);
+    }
+
     // Each frame collected: the focus takes the scene's access list, its ring goes on top.
     void followScene(engine::DrawList& list) {
         engine::Director::instance().collectAccess(access_);
         common::KeyFocus& focus = input_.focus();
         focus.update(access_);
         if (const engine::AccessItem* focused = focus.focused()) common::addFocusRing(list, focused->area);
+        notice_.addTo(list);
     }
 
     // There is no screen reader to speak to here: the log says what one would say.
@@ -153,6 +197,7 @@ private:
     Drawing& renderer_;
     const PlayOptions& options_;
     InputMapper input_;
+    WindowNotice notice_;
     engine::AccessList access_;
     std::string spokenFocus_;  // what the log last said of the focused element
     common::FramePacer pacer_;
@@ -177,7 +222,10 @@ int play(const PlayOptions& options) {
     // The pictures decode while the window and its renderer are made and the first
     // scene is built; the first frame waits only for the ones it shows. The reader
     // they come through is the one the platform installs.
+    // Their density is the screen's, unless the window shows it larger or smaller.
     std::unique_ptr<engine::AssetReader> assets = posix::openAssetFolder(posix::resourceFolder());
+    auto& textures = engine::TextureCache::instance();
+    textures.setDensity(common::pictureDensity(options.screen));
     auto decoder = std::make_unique<gles2::PictureDecoder>(*assets, gles2::PictureDecoder::workersForThisMachine());
     // The platform comes once the window is there: what stops a game without one is
     // all a player is told.
@@ -192,6 +240,10 @@ int play(const PlayOptions& options) {
         explainNoWindow("OpenGL ES 2 cannot draw in this window");
         return 1;
     }
+    if (int density = renderer->pictureDensity(options.screen); density != textures.density()) {
+        textures.setDensity(density);
+        decoder = std::make_unique<gles2::PictureDecoder>(*assets, gles2::PictureDecoder::workersForThisMachine());
+    }
     engine::installPlatform(platformFor(options, std::move(assets)));
     // Controllers are a bonus: without them the game plays on.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -202,6 +254,7 @@ int play(const PlayOptions& options) {
         renderer->renderer().decodeInBackground(std::move(decoder));
         if (engine::startApplication()) {
             PlayLoop(*window, *renderer, options).run();
+            engine::store().setNoticeListener([&window](const std::string& sentence) { tellAtExit(window->sdl(), sentence); });
         } else {
             std::fprintf(stderr, "noughts: the game did not start\n");
             status = 1;

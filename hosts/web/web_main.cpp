@@ -27,6 +27,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "engine/store.h"
 #include "engine/texture.h"
 #include "hosts/common/view_fit.h"
 #include "hosts/gles2/renderer.h"
@@ -38,6 +39,7 @@
 #include "hosts/web/frame_loop.h"
 #include "hosts/web/input.h"
 #include "hosts/web/local_storage.h"
+#include "hosts/web/page_notice.h"
 #include "hosts/web/page_access.h"
 #include "hosts/web/web_audio.h"
 
@@ -263,6 +265,7 @@ void prepare() {
     host = new Host;  // lives as long as the page
     host->canvas.fit();
     engine::installPlatform(platform(host->audio, host->canvas.pixels()));
+    engine::store().setNoticeListener(showPageNotice);
     engine::prepareApplication();
     // The browser loads the fonts while the context and the program are made.
     forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
@@ -308,6 +311,10 @@ EMSCRIPTEN_KEEPALIVE void web_step(int frames) {
 }
 EMSCRIPTEN_KEEPALIVE void web_resume() {
     if (web::host && web::host->started) web::host->loop.resume();
+}
+// Something outside the game may change what it shows (another tab wrote the store).
+EMSCRIPTEN_KEEPALIVE void web_wake() {
+    if (web::host && web::host->started) web::host->loop.wake();
 }
 
 }  // extern "C"
