@@ -127,6 +127,7 @@ TEST_F(AppStart, CountersWrittenByAnotherCopyReachTheCountersAndTheBoardShown) {
     auto* board = dynamic_cast<BoardScene*>(engine::Director::instance().runningScene()->children().front().get());
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(board->record().scoreLabels[1]->getString(), "0");
+    ASSERT_TRUE(engine::store().waitUntilWritten());  // this copy's first-run writes, before the other's
     {
         engine::KeyValueStore other(posix::openFileStore(storeFile));
         other.setIntegerForKey("SCORE_P1_2_KEY", 3);
