@@ -1,5 +1,7 @@
 #include "engine/texture.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -21,6 +23,55 @@ bool readPngSize(const std::string& bytes, Size& size) {
     return true;
 }
 
+std::string densityFile(const std::string& file, int density) {
+    if (density <= 1) return file;
+    size_t dot = file.rfind('.');
+    if (dot == std::string::npos) dot = file.size();
+    return file.substr(0, dot) + "@" + std::to_string(density) + "x" + file.substr(dot);
+}
+
+std::pair<std::string, int> densityOf(const std::string& file) {
+    size_t dot = file.rfind('.');
+    if (dot == std::string::npos) dot = file.size();
+    for (int density = 2; density <= kMostDensity; ++density) {
+        const std::string suffix = "@" + std::to_string(density) + "x";
+        if (dot >= suffix.size() && file.compare(dot - suffix.size(), suffix.size(), suffix) == 0) {
+            return {file.substr(0, dot - suffix.size()) + file.substr(dot), density};
+        }
+    }
+    return {file, 1};
+}
+
+namespace {
+
+// Points the texture at its picture at the density, else at 1x; false, with what is
+// wrong with the 1x file, when neither can be had. Its size, once known, stays: a
+// density's picture has exactly that many times its pixels.
+bool loadAt(Texture& texture, int density, std::string& problem) {
+    std::string bytes;
+    Size pixels;
+    for (int tried = density;; tried = 1) {
+        const std::string file = densityFile(texture.file, tried);
+        std::string reason;
+        const bool read = readResource(file, bytes, reason);
+        if (read && readPngSize(bytes, pixels)) {
+            texture.pixelFile = file;
+            texture.density = tried;
+            const auto scale = static_cast<float>(tried);
+            if (texture.size.width <= 0) texture.size = {pixels.width / scale, pixels.height / scale};
+            return true;
+        }
+        if (tried == 1) {
+            problem = read ? "picture " + file + " is not a PNG" : "cannot read picture " + reason;
+            texture.pixelFile.clear();
+            texture.density = 1;
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
@@ -31,14 +82,19 @@ const Texture* TextureCache::get(const std::string& file) {
     Texture& texture = textures_.emplace_back();
     texture.file = file;
     texture.id = static_cast<int>(textures_.size());
-    std::string bytes, problem;
-    if (!readResource(file, bytes, problem)) {
-        logPrint(LogPriority::Warn, kEngineLogTag, "cannot read picture %s", problem.c_str());
-    } else if (!readPngSize(bytes, texture.size)) {
-        logPrint(LogPriority::Warn, kEngineLogTag, "picture %s is not a PNG", file.c_str());
+    if (std::string problem; !loadAt(texture, density_, problem)) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "%s", problem.c_str());
     }
     byFile_[file] = &texture;
     return &texture;
+}
+
+void TextureCache::setDensity(int density) {
+    density = std::clamp(density, 1, kMostDensity);
+    if (density == density_) return;
+    density_ = density;
+    std::string problem;  // said when the texture was first asked for
+    for (Texture& texture : textures_) loadAt(texture, density_, problem);
 }
 
 void TextureCache::clear() {

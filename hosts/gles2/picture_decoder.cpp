@@ -1,12 +1,36 @@
 #include "hosts/gles2/picture_decoder.h"
 
 #include <algorithm>
+#include <set>
+
+#include "hosts/gles2/smaller_copies.h"
 
 namespace gles2 {
 
-PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers, std::uint64_t maxPixels)
+namespace {
+
+// Each picture's file at the density where the assets have one, else at 1x, in name order.
+std::vector<std::string> filesAt(const engine::AssetReader& assets, int density) {
+    const std::vector<std::string> all = assets.list(".png");
+    std::set<std::string> present(all.begin(), all.end()), pictures;
+    for (const std::string& file : all) pictures.insert(engine::densityOf(file).first);
+    std::vector<std::string> files;
+    for (const std::string& picture : pictures) {
+        std::string atDensity = engine::densityFile(picture, density);
+        if (present.count(atDensity)) {
+            files.push_back(std::move(atDensity));
+        } else if (present.count(picture)) {
+            files.push_back(picture);
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers, std::uint64_t maxPixels, int density)
     : assets_(assets), maxPixels_(maxPixels) {
-    for (std::string& file : assets.list(".png")) {
+    for (std::string& file : filesAt(assets, density)) {
         Picture& picture = pictures_.emplace_back();
         picture.file = std::move(file);
     }
@@ -21,12 +45,14 @@ DecodedImage PictureDecoder::decode(const std::string& file) {
     if (!assets_.read(file, bytes, image.problem)) return image;
     int width = 0, height = 0;
     if (!checkPng(bytes, width, height, image.problem)) return image;
-    if (!reserve(std::uint64_t(width) * std::uint64_t(height))) {
+    // A picture at a density above 1 comes with its smaller copies: a third more.
+    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    if (!reserve(engine::densityOf(file).second > 1 ? pixels + pixels / 3 : pixels)) {
         image.problem = std::to_string(width) + " x " + std::to_string(height) + " pixels would take the pictures past the " +
                         std::to_string(maxPixels_) + " pixels they may have together";
         return image;
     }
-    return decodePng(bytes);
+    return decodePicture(file, bytes);
 }
 
 bool PictureDecoder::reserve(std::uint64_t pixels) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/resources.h"
+#include "engine/texture.h"
 #include "hosts/gles2/stb_image_decode.h"
 
 namespace gles2 {
@@ -29,10 +30,13 @@ public:
     // bound on what a folder of huge pictures makes it allocate (256 MB).
     static constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
 
-    // Starts decoding every .png file of the assets, in name order, on `workers` threads.
-    // The reader must outlive the decoder and be safe to read from several threads. A
-    // picture whose pixels would take the decoder's total past `maxPixels` is refused.
-    PictureDecoder(const engine::AssetReader& assets, int workers, std::uint64_t maxPixels = kMaxPixels);
+    // Starts decoding every picture of the assets at the density (each .png file's
+    // NAME@2x.png, say, where there is one, else the file itself; engine/texture.h), in
+    // name order, on `workers` threads. The reader must outlive the decoder and be safe
+    // to read from several threads. A picture whose pixels would take the decoder's
+    // total past `maxPixels` is refused.
+    PictureDecoder(const engine::AssetReader& assets, int workers, std::uint64_t maxPixels = kMaxPixels,
+                   int density = engine::TextureCache::instance().density());
     ~PictureDecoder();  // stops the workers
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;

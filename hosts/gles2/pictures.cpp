@@ -1,5 +1,6 @@
 #include "hosts/gles2/pictures.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/log.h"
@@ -22,11 +23,12 @@ GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
     return texture;
 }
 
-Pictures::~Pictures() {
-    for (auto& [file, slot] : byFile_) {
-        if (slot->picture.texture) glDeleteTextures(1, &slot->picture.texture);
-    }
+Pictures::~Pictures() { clear(); }
+
+void Pictures::clear() {
+    forEachDecoded([](GLuint texture) { glDeleteTextures(1, &texture); });
     forgetContext();
+    decoder_.reset();
 }
 
 // Engine textures may outlive these pictures: their slots are emptied, not freed.
@@ -43,8 +45,29 @@ void Pictures::forgetContext() {
 std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const DecodedImage& image) {
     auto slot = std::make_shared<Slot>();
     slot->owner = this;
-    if (image.rgba) slot->picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque,
-                                                image.reach};
+    slot->file = file;
+    if (image.rgba) {
+        // The picture and its copies, largest first; those larger than the context's
+        // largest texture are passed over (a 3x backdrop on an older phone).
+        struct Level {
+            const unsigned char* rgba;
+            int width, height;
+        };
+        std::vector<Level> levels{{image.rgba.get(), image.width, image.height}};
+        for (const DecodedImage::Copy& copy : image.smaller) levels.push_back({copy.rgba.data(), copy.width, copy.height});
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        size_t first = 0;
+        while (first + 1 < levels.size() && largest > 0 && std::max(levels[first].width, levels[first].height) > largest) {
+            ++first;
+        }
+        slot->picture = {uploadTexture(levels[first].rgba, levels[first].width, levels[first].height), image.opaque,
+                         image.reach};
+        slot->picture.halved = static_cast<int>(first);
+        for (size_t i = first + 1; i < levels.size() && slot->picture.texture; ++i) {
+            slot->picture.smaller[i - first - 1] = uploadTexture(levels[i].rgba, levels[i].width, levels[i].height);
+        }
+    }
     if (!image.rgba) {
         engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot decode %s: %s", file.c_str(), image.problem.c_str());
     } else if (!slot->picture.texture) {
@@ -62,7 +85,7 @@ std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
     std::string bytes;
     DecodedImage missing;
     if (!engine::readResource(file, bytes, missing.problem)) return upload(file, missing);
-    return upload(file, decodePng(bytes));
+    return upload(file, decodePicture(file, bytes));
 }
 
 int Pictures::preload(int workers) {
@@ -84,7 +107,7 @@ bool Pictures::uploadDecoded(double seconds, std::vector<GLuint>& uploaded) {
     while (Clock::now() < end) {
         auto ready = decoder_->takeReady();
         if (!ready) break;
-        if (GLuint texture = upload(ready->first, ready->second)->picture.texture) uploaded.push_back(texture);
+        forEachTexture(upload(ready->first, ready->second)->picture, [&](GLuint texture) { uploaded.push_back(texture); });
     }
     if (!decoder_->allTaken()) return true;
     decoder_.reset();
@@ -95,15 +118,15 @@ void Pictures::decodeSoon(const std::vector<const engine::Texture*>& textures) {
     if (!decoder_) return;
     std::vector<std::string> files;
     for (const engine::Texture* texture : textures) {
-        if (!byFile_.count(texture->file)) files.push_back(texture->file);
+        if (!byFile_.count(texture->loadedFile())) files.push_back(texture->loadedFile());
     }
     if (!files.empty()) decoder_->decodeFirst(files);
 }
 
 Pictures::Picture Pictures::get(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());
-    if (remembered && remembered->owner == this) return remembered->picture;
-    auto slot = slotFor(texture.file);
+    if (remembered && remembered->owner == this && remembered->file == texture.loadedFile()) return remembered->picture;
+    auto slot = slotFor(texture.loadedFile());
     texture.hostData = slot;
     return slot->picture;
 }

@@ -9,12 +9,14 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "hosts/gles2/picture_decoder.h"
+#include "hosts/gles2/smaller_copies.h"
 
 namespace engine {
 struct Texture;
@@ -33,6 +35,11 @@ public:
         GLuint texture = 0;  // 0 when the picture cannot be decoded
         bool opaque = false;
         float reach = 0;  // how far from its centre it paints, in its pixels
+        // Its copies at half its size, a quarter, ... (smaller_copies.h); 0 past the last.
+        std::array<GLuint, kMostSmallerCopies> smaller{};
+        // How many times `texture` is halved from the picture's pixels: a picture larger
+        // than the context's largest texture takes its first copy that fits.
+        int halved = 0;
     };
 
     // Decodes every .png file of the game's assets, on `workers` threads besides this
@@ -53,17 +60,27 @@ public:
     // The picture of an engine texture, decoded on first use.
     Picture get(const engine::Texture& texture);
     size_t decodedCount() const { return byFile_.size(); }
+    // Calls visit(texture) on every texture made, smaller copies included.
     template <typename Visit>
     void forEachDecoded(Visit visit) const {
-        for (const auto& [file, slot] : byFile_) {
-            if (slot->picture.texture) visit(slot->picture.texture);
+        for (const auto& [file, slot] : byFile_) forEachTexture(slot->picture, visit);
+    }
+    template <typename Visit>
+    static void forEachTexture(const Picture& picture, Visit visit) {
+        if (picture.texture) visit(picture.texture);
+        for (GLuint copy : picture.smaller) {
+            if (copy) visit(copy);
         }
     }
+    // Deletes every picture made, and stops the decoder: engine textures ask again (at a
+    // new density, say).
+    void clear();
 
     // What an engine texture remembers of its picture (its host data).
     struct Slot {
         Picture picture;
         const Pictures* owner = nullptr;
+        std::string file;  // the file decoded: a texture at another density takes another
     };
 
 private:

@@ -186,12 +186,18 @@ void removeStaleTemporaries(const std::string& target) {
     ::closedir(folder);
 }
 
+// Gives the new file the old one's owner and group, or only its group where the
+// user may not give a file away but belongs to that group. False when neither could
+// be kept: the new file is then the writer's, as any file it makes.
+bool keepOwner(int fd, const struct stat& old) {
+    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) return true;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
 // The old file's permissions, and its owner and group where this process may set
 // them, for the file that replaces it.
 void takeOwnershipAndMode(int fd, const struct stat& old) {
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
+    keepOwner(fd, old);
     ::fchmod(fd, old.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
 }
 

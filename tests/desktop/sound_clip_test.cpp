@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "test_paths.h"
 
 namespace desktop_test {
@@ -23,12 +24,9 @@ namespace {
 constexpr int kRate = 44100;  // the mixer's: 32-bit float stereo
 
 std::string runCapturingStdout(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << out;
+    int status = -1;
+    std::string out = commandOutput(command, &status);
+    EXPECT_EQ(status, 0) << out;
     return out;
 }
 

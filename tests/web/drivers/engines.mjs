@@ -9,14 +9,28 @@
 //
 // NOUGHTS_WEB_ENGINES (a comma-separated list, say "chromium,firefox") narrows the
 // engines the cross-engine tests run on; all three by default.
+import {access, constants} from 'node:fs/promises';
 import * as chromium from './chromium.mjs';
 import * as firefox from './firefox.mjs';
 import * as webkit from './webkit.mjs';
 
+// Launches an engine whose programs are installed; else says which package is missing.
+const launcher = (launch, programs, packages) => async (...args) => {
+  for (const program of programs) {
+    await access(program, constants.X_OK).catch(() => {
+      throw new Error(`${program} is missing: scripts/setup.sh web installs ${packages}`);
+    });
+  }
+  return launch(...args);
+};
+
 export const ENGINES = {
-  chromium: {launch: chromium.launch, liveRegion: chromium.liveRegion, focused: chromium.focused},
-  webkit: {launch: webkit.launch, liveRegion: webkit.liveRegion, focused: webkit.focused},
-  firefox: {launch: firefox.launch, liveRegion: firefox.liveRegion, focused: firefox.focused},
+  chromium: {launch: launcher(chromium.launch, ['/usr/bin/chromium'], 'chromium'),
+             liveRegion: chromium.liveRegion, focused: chromium.focused},
+  webkit: {launch: launcher(webkit.launch, ['/usr/bin/WebKitWebDriver', webkit.MINIBROWSER, '/usr/bin/Xvfb'], 'webkit2gtk-driver, xvfb'),
+           liveRegion: webkit.liveRegion, focused: webkit.focused},
+  firefox: {launch: launcher(firefox.launch, ['/usr/bin/firefox-esr', '/usr/bin/Xvfb'], 'firefox-esr, xvfb'),
+            liveRegion: firefox.liveRegion, focused: firefox.focused},
 };
 
 export function chosenEngines() {

@@ -15,7 +15,7 @@ import {decodePng} from '../../../tools/png.mjs';
 
 // Debian's MiniBrowser, in the machine's own library folder.
 const MULTIARCH = {x64: 'x86_64-linux-gnu', arm64: 'aarch64-linux-gnu', arm: 'arm-linux-gnueabihf'}[process.arch];
-const MINIBROWSER = `/usr/lib/${MULTIARCH}/webkit2gtk-4.1/MiniBrowser`;
+export const MINIBROWSER = `/usr/lib/${MULTIARCH}/webkit2gtk-4.1/MiniBrowser`;
 const MIN_WIDTH = 450;  // the window is no narrower than 447 px
 const POLL_MS = 20;
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
