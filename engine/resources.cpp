@@ -1,6 +1,14 @@
 #include "engine/resources.h"
 
+#include "engine/texture.h"
+
 namespace engine {
+
+bool AssetReader::pictureSize(std::string_view file, Size& size) const {
+    std::string bytes;
+    return read(file, bytes) && readPngSize(bytes, size);
+}
+
 namespace {
 
 class NoAssets final : public AssetReader {

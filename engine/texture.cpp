@@ -31,8 +31,7 @@ const Texture* TextureCache::get(const std::string& file) {
     Texture& texture = textures_.emplace_back();
     texture.file = file;
     texture.id = static_cast<int>(textures_.size());
-    std::string bytes;
-    if (!readResource(file, bytes) || !readPngSize(bytes, texture.size)) {
+    if (!assets().pictureSize(file, texture.size)) {
         logPrint(LogPriority::Warn, kEngineLogTag, "image not found or not a PNG: %s", file.c_str());
     }
     byFile_[file] = &texture;

@@ -8,17 +8,23 @@
 
 namespace gles2 {
 
-GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
+GLuint newTexture() {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     if (!texture) return 0;
     glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
+    GLuint texture = newTexture();
+    if (!texture) return 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return texture;
 }
 
@@ -41,23 +47,33 @@ void Pictures::forgetContext() {
 // Makes the texture of a decoded picture and remembers it under its file; a picture
 // that could not be decoded is remembered as missing, and said so once.
 std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const DecodedImage& image) {
-    auto slot = std::make_shared<Slot>();
-    slot->owner = this;
-    if (image.rgba) slot->picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque,
-                                                image.reach};
+    Picture picture;
+    if (image.rgba) picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque, image.reach};
     if (!image.rgba) {
         engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot decode %s: %s", file.c_str(), image.problem.c_str());
-    } else if (!slot->picture.texture) {
+    } else if (!picture.texture) {
         engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot make a texture of %s", file.c_str());
     }
+    return remember(file, picture);
+}
+
+std::shared_ptr<Pictures::Slot> Pictures::remember(const std::string& file, Picture picture) {
+    auto slot = std::make_shared<Slot>();
+    slot->owner = this;
+    slot->picture = picture;
     byFile_.insert_or_assign(file, slot);
     return slot;
 }
 
+// Null while the source has the picture on its way.
 std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
     if (auto found = byFile_.find(file); found != byFile_.end()) return found->second;
     if (decoder_ && decoder_->holds(file)) {
         if (auto image = decoder_->take(file)) return upload(file, *image);
+    }
+    if (source_) {
+        std::optional<Picture> made = source_(file);
+        return made ? remember(file, *made) : nullptr;
     }
     std::string bytes;
     if (!engine::readResource(file, bytes)) {
@@ -72,7 +88,7 @@ int Pictures::preload(int workers) {
     decodeFrom(std::make_unique<PictureDecoder>(engine::assets(), workers));
     int decoded = 0;
     for (const std::string& file : decoder_->files()) {
-        if (slotFor(file)->picture.texture) ++decoded;
+        if (auto slot = slotFor(file); slot && slot->picture.texture) ++decoded;
     }
     decoder_.reset();
     return decoded;
@@ -107,6 +123,7 @@ Pictures::Picture Pictures::get(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());
     if (remembered && remembered->owner == this) return remembered->picture;
     auto slot = slotFor(texture.file);
+    if (!slot) return {};
     texture.hostData = slot;
     return slot->picture;
 }
