@@ -12,6 +12,7 @@ set(NOUGHTS_DATA_PATH ${CMAKE_INSTALL_PREFIX}/${NOUGHTS_INSTALL_DATA_DIR})
 install(TARGETS noughts RUNTIME DESTINATION ${NOUGHTS_INSTALL_PROGRAM_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${NOUGHTS_INSTALL_DATA_DIR}
         PATTERN README.md EXCLUDE)
+install(FILES ${NOUGHTS_DENSITY_FILES} DESTINATION ${NOUGHTS_INSTALL_DATA_DIR})
 
 # The menu entry starts the program where it was installed, whatever the prefix
 # given at install time.

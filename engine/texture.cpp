@@ -1,5 +1,7 @@
 #include "engine/texture.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -21,6 +23,50 @@ bool readPngSize(const std::string& bytes, Size& size) {
     return true;
 }
 
+std::string densityFile(const std::string& file, int density) {
+    if (density <= 1) return file;
+    size_t dot = file.rfind('.');
+    if (dot == std::string::npos) dot = file.size();
+    return file.substr(0, dot) + "@" + std::to_string(density) + "x" + file.substr(dot);
+}
+
+std::pair<std::string, int> densityOf(const std::string& file) {
+    size_t dot = file.rfind('.');
+    if (dot == std::string::npos) dot = file.size();
+    for (int density = 2; density <= kMostDensity; ++density) {
+        const std::string suffix = "@" + std::to_string(density) + "x";
+        if (dot >= suffix.size() && file.compare(dot - suffix.size(), suffix.size(), suffix) == 0) {
+            return {file.substr(0, dot - suffix.size()) + file.substr(dot), density};
+        }
+    }
+    return {file, 1};
+}
+
+namespace {
+
+// Points the texture at its picture at the density, else at 1x. Its size, once known,
+// stays: a density's picture has exactly that many times its pixels.
+bool loadAt(Texture& texture, int density) {
+    Size pixels;
+    for (int tried = density;; tried = 1) {
+        const std::string file = densityFile(texture.file, tried);
+        if (!assets().pictureSize(file, pixels)) {
+            if (tried == 1) break;
+            continue;
+        }
+        texture.pixelFile = file;
+        texture.density = tried;
+        const auto scale = static_cast<float>(tried);
+        if (texture.size.width <= 0) texture.size = {pixels.width / scale, pixels.height / scale};
+        return true;
+    }
+    texture.pixelFile.clear();
+    texture.density = 1;
+    return false;
+}
+
+}  // namespace
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
@@ -31,11 +77,18 @@ const Texture* TextureCache::get(const std::string& file) {
     Texture& texture = textures_.emplace_back();
     texture.file = file;
     texture.id = static_cast<int>(textures_.size());
-    if (!assets().pictureSize(file, texture.size)) {
+    if (!loadAt(texture, density_)) {
         logPrint(LogPriority::Warn, kEngineLogTag, "image not found or not a PNG: %s", file.c_str());
     }
     byFile_[file] = &texture;
     return &texture;
+}
+
+void TextureCache::setDensity(int density) {
+    density = std::clamp(density, 1, kMostDensity);
+    if (density == density_) return;
+    density_ = density;
+    for (Texture& texture : textures_) loadAt(texture, density_);
 }
 
 void TextureCache::clear() {

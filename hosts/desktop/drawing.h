@@ -3,6 +3,8 @@
 // current; destroyed before the window.
 #pragma once
 
+#include "hosts/common/density.h"
+#include "hosts/common/view_fit.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/ttf_text.h"
 #include "hosts/gles2/renderer.h"
@@ -18,6 +20,13 @@ public:
         renderer_.draw(list, view, window_.pixels(), window_.bufferAge());
     }
     gles2::Renderer& renderer() { return renderer_; }
+    // The picture density for a view of the screen's pixels as the window shows it now
+    // (fitted into its drawable: more pixels on a high-density display or in a larger window).
+    int pictureDensity(engine::Size screen) const {
+        const engine::Size pixels = window_.pixels();
+        const float scale = common::ViewFit::of(screen, pixels).scale;
+        return common::pictureDensity({screen.width * scale, screen.height * scale});
+    }
 
 private:
     Window& window_;

@@ -18,6 +18,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/texture.h"
 #include "hosts/common/collect_hook.h"
 #include "hosts/common/focus_ring.h"
 #include "hosts/common/frame_pacer.h"
@@ -104,12 +105,22 @@ private:
             // A window uncovered, restored or resized gets the current picture at once;
             // a touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw) {
+                followDensity(view);
                 pacer_.invalidate();
             } else if (event.type != SDL_MOUSEMOTION) {
                 pacer_.wake();
             }
         }
         return true;
+    }
+
+    // A window resized across a density takes its pictures at the new one.
+    void followDensity(engine::Size view) {
+        const int density = renderer_.pictureDensity(view);
+        if (density == engine::TextureCache::instance().density()) return;
+        renderer_.renderer().usePictureDensity(density, gles2::PictureDecoder::workersForThisMachine());
+        uploading_ = false;
+        engine::logPrint(engine::LogPriority::Debug, "desktop", "pictures at %dx", density);
     }
 
     // Each frame collected: the focus takes the scene's access list, its ring goes on top.
@@ -170,7 +181,10 @@ int play(const PlayOptions& options) {
     // The pictures decode while the window and its renderer are made and the first
     // scene is built; the first frame waits only for the ones it shows. The reader
     // they come through is the one the platform installs.
+    // Their density is the screen's, unless the window shows it larger or smaller.
     std::unique_ptr<engine::AssetReader> assets = posix::openAssetFolder(posix::resourceFolder());
+    auto& textures = engine::TextureCache::instance();
+    textures.setDensity(common::pictureDensity(options.screen));
     auto decoder = std::make_unique<gles2::PictureDecoder>(*assets, gles2::PictureDecoder::workersForThisMachine());
     // The platform comes once the window is there: what stops a game without one is
     // all a player is told.
@@ -184,6 +198,10 @@ int play(const PlayOptions& options) {
     if (!renderer->ok()) {
         explainNoWindow("OpenGL ES 2 cannot draw in this window");
         return 1;
+    }
+    if (int density = renderer->pictureDensity(options.screen); density != textures.density()) {
+        textures.setDensity(density);
+        decoder = std::make_unique<gles2::PictureDecoder>(*assets, gles2::PictureDecoder::workersForThisMachine());
     }
     engine::installPlatform(platformFor(options, std::move(assets)));
     int status = 0;

@@ -1,7 +1,8 @@
 // Replay scripts with pictures: `shot` runs a script on the headless host's virtual
 // clock with no display at all (a window of SDL's offscreen driver, drawn with GLES2
 // through EGL) and writes the last frame as a PNG; `replay --window` shows every frame in a window,
-// in real time, with sound, while the trace goes to standard output.
+// in real time, with sound, while the trace goes to standard output. Both draw the
+// pictures at the density of the script's screen.
 #include <SDL.h>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/texture.h"
+#include "hosts/common/density.h"
 #include "hosts/desktop/desktop.h"
 #include "hosts/desktop/drawing.h"
 #include "hosts/desktop/mixer_audio.h"
@@ -95,6 +98,7 @@ int shot(const std::string& scriptFile, const std::string& pngFile, const std::s
         if (priority >= engine::LogPriority::Warn) logToStandardError(priority, tag, message);
     };
     headless::HeadlessHost host(std::move(options));
+    engine::TextureCache::instance().setDensity(common::pictureDensity(script->screen));
     renderer->renderer().preload(gles2::PictureDecoder::workersForThisMachine());
     if (!host.start()) {
         std::fprintf(stderr, "noughts: the game did not start\n");
@@ -146,6 +150,7 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
     options.onTrace = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     headless::HeadlessHost host(std::move(options));
     running = &host;
+    engine::TextureCache::instance().setDensity(common::pictureDensity(script->screen));
     renderer.renderer().preload(gles2::PictureDecoder::workersForThisMachine());
     if (!host.start()) {
         std::fprintf(stderr, "noughts: the game did not start\n");

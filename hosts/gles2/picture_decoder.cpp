@@ -1,11 +1,35 @@
 #include "hosts/gles2/picture_decoder.h"
 
 #include <algorithm>
+#include <set>
+
+#include "hosts/gles2/smaller_copies.h"
 
 namespace gles2 {
 
-PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers) : assets_(assets) {
-    for (std::string& file : assets.list(".png")) {
+namespace {
+
+// Each picture's file at the density where the assets have one, else at 1x, in name order.
+std::vector<std::string> filesAt(const engine::AssetReader& assets, int density) {
+    const std::vector<std::string> all = assets.list(".png");
+    std::set<std::string> present(all.begin(), all.end()), pictures;
+    for (const std::string& file : all) pictures.insert(engine::densityOf(file).first);
+    std::vector<std::string> files;
+    for (const std::string& picture : pictures) {
+        std::string atDensity = engine::densityFile(picture, density);
+        if (present.count(atDensity)) {
+            files.push_back(std::move(atDensity));
+        } else if (present.count(picture)) {
+            files.push_back(picture);
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers, int density) : assets_(assets) {
+    for (std::string& file : filesAt(assets, density)) {
         Picture& picture = pictures_.emplace_back();
         picture.file = std::move(file);
     }
@@ -15,7 +39,7 @@ PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers) :
 
 DecodedImage PictureDecoder::decode(const std::string& file) const {
     std::string bytes;
-    if (assets_.read(file, bytes)) return decodePng(bytes);
+    if (assets_.read(file, bytes)) return decodePicture(file, bytes);
     DecodedImage missing;
     missing.problem = "cannot be read";
     return missing;

@@ -17,15 +17,19 @@
 #include <vector>
 
 #include "engine/resources.h"
+#include "engine/texture.h"
 #include "hosts/gles2/stb_image_decode.h"
 
 namespace gles2 {
 
 class PictureDecoder {
 public:
-    // Starts decoding every .png file of the assets, in name order, on `workers` threads.
-    // The reader must outlive the decoder and be safe to read from several threads.
-    PictureDecoder(const engine::AssetReader& assets, int workers);
+    // Starts decoding every picture of the assets at the density (each .png file's
+    // NAME@2x.png, say, where there is one, else the file itself; engine/texture.h), in
+    // name order, on `workers` threads. The reader must outlive the decoder and be safe
+    // to read from several threads.
+    PictureDecoder(const engine::AssetReader& assets, int workers,
+                   int density = engine::TextureCache::instance().density());
     ~PictureDecoder();  // stops the workers
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;

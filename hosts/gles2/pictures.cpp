@@ -28,11 +28,12 @@ GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
     return texture;
 }
 
-Pictures::~Pictures() {
-    for (auto& [file, slot] : byFile_) {
-        if (slot->picture.texture) glDeleteTextures(1, &slot->picture.texture);
-    }
+Pictures::~Pictures() { clear(); }
+
+void Pictures::clear() {
+    forEachDecoded([](GLuint texture) { glDeleteTextures(1, &texture); });
     forgetContext();
+    decoder_.reset();
 }
 
 // Engine textures may outlive these pictures: their slots are emptied, not freed.
@@ -48,7 +49,13 @@ void Pictures::forgetContext() {
 // that could not be decoded is remembered as missing, and said so once.
 std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const DecodedImage& image) {
     Picture picture;
-    if (image.rgba) picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque, image.reach};
+    if (image.rgba) {
+        picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque, image.reach};
+        for (size_t i = 0; i < image.smaller.size() && picture.texture; ++i) {
+            const DecodedImage::Copy& copy = image.smaller[i];
+            picture.smaller[i] = uploadTexture(copy.rgba.data(), copy.width, copy.height);
+        }
+    }
     if (!image.rgba) {
         engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot decode %s: %s", file.c_str(), image.problem.c_str());
     } else if (!picture.texture) {
@@ -60,6 +67,7 @@ std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const 
 std::shared_ptr<Pictures::Slot> Pictures::remember(const std::string& file, Picture picture) {
     auto slot = std::make_shared<Slot>();
     slot->owner = this;
+    slot->file = file;
     slot->picture = picture;
     byFile_.insert_or_assign(file, slot);
     return slot;
@@ -81,7 +89,7 @@ std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
         missing.problem = "cannot be read";
         return upload(file, missing);
     }
-    return upload(file, decodePng(bytes));
+    return upload(file, decodePicture(file, bytes));
 }
 
 int Pictures::preload(int workers) {
@@ -103,7 +111,7 @@ bool Pictures::uploadDecoded(double seconds, std::vector<GLuint>& uploaded) {
     while (Clock::now() < end) {
         auto ready = decoder_->takeReady();
         if (!ready) break;
-        if (GLuint texture = upload(ready->first, ready->second)->picture.texture) uploaded.push_back(texture);
+        forEachTexture(upload(ready->first, ready->second)->picture, [&](GLuint texture) { uploaded.push_back(texture); });
     }
     if (!decoder_->allTaken()) return true;
     decoder_.reset();
@@ -114,15 +122,15 @@ void Pictures::decodeSoon(const std::vector<const engine::Texture*>& textures) {
     if (!decoder_) return;
     std::vector<std::string> files;
     for (const engine::Texture* texture : textures) {
-        if (!byFile_.count(texture->file)) files.push_back(texture->file);
+        if (!byFile_.count(texture->loadedFile())) files.push_back(texture->loadedFile());
     }
     if (!files.empty()) decoder_->decodeFirst(files);
 }
 
 Pictures::Picture Pictures::get(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());
-    if (remembered && remembered->owner == this) return remembered->picture;
-    auto slot = slotFor(texture.file);
+    if (remembered && remembered->owner == this && remembered->file == texture.loadedFile()) return remembered->picture;
+    auto slot = slotFor(texture.loadedFile());
     if (!slot) return {};
     texture.hostData = slot;
     return slot->picture;

@@ -10,6 +10,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "hosts/gles2/picture_decoder.h"
+#include "hosts/gles2/smaller_copies.h"
 
 namespace engine {
 struct Texture;
@@ -36,6 +38,8 @@ public:
         GLuint texture = 0;  // 0 when the picture cannot be decoded
         bool opaque = false;
         float reach = 0;  // how far from its centre it paints, in its pixels
+        // Its copies at half its size, a quarter, ... (smaller_copies.h); 0 past the last.
+        std::array<GLuint, kMostSmallerCopies> smaller{};
     };
 
     // Makes a picture's texture from its file, in place of decoding the file: the
@@ -63,17 +67,27 @@ public:
     // The picture of an engine texture, decoded on first use.
     Picture get(const engine::Texture& texture);
     size_t decodedCount() const { return byFile_.size(); }
+    // Calls visit(texture) on every texture made, smaller copies included.
     template <typename Visit>
     void forEachDecoded(Visit visit) const {
-        for (const auto& [file, slot] : byFile_) {
-            if (slot->picture.texture) visit(slot->picture.texture);
+        for (const auto& [file, slot] : byFile_) forEachTexture(slot->picture, visit);
+    }
+    template <typename Visit>
+    static void forEachTexture(const Picture& picture, Visit visit) {
+        if (picture.texture) visit(picture.texture);
+        for (GLuint copy : picture.smaller) {
+            if (copy) visit(copy);
         }
     }
+    // Deletes every picture made, and stops the decoder: engine textures ask again (at a
+    // new density, say).
+    void clear();
 
     // What an engine texture remembers of its picture (its host data).
     struct Slot {
         Picture picture;
         const Pictures* owner = nullptr;
+        std::string file;  // the file decoded: a texture at another density takes another
     };
 
 private:

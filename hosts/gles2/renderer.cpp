@@ -222,6 +222,16 @@ int Renderer::preload(int workers) {
     return decoded;
 }
 
+int Renderer::usePictureDensity(int density, int workers) {
+    auto& textures = engine::TextureCache::instance();
+    if (density == textures.density()) return 0;
+    textures.setDensity(density);
+    pictures_.clear();
+    putOutput_ = {};  // nothing on the output or in the target is kept: the same items draw other pixels
+    targetFresh_ = true;
+    return preload(workers);
+}
+
 void Renderer::decodeInBackground(std::unique_ptr<PictureDecoder> decoder) { pictures_.decodeFrom(std::move(decoder)); }
 
 bool Renderer::uploadDecoded(double seconds) {
@@ -495,8 +505,10 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
             Blend blend = item.additive ? Blend::Additive
                           : picture.opaque && item.color.a == 255 ? Blend::Opaque
                                                                    : Blend::Normal;
-            float unitsPerPixel = std::max(item.size.width / item.texture->size.width, item.size.height / item.texture->size.height);
-            quad = {picture.texture, blend, Corners::box(item.size.width, item.size.height), item.transform,
+            const auto density = static_cast<float>(item.texture->density);
+            float unitsPerPixel = std::max(item.size.width / (item.texture->size.width * density),
+                                           item.size.height / (item.texture->size.height * density));
+            quad = {pictureAsShown(item, picture), blend, Corners::box(item.size.width, item.size.height), item.transform,
                     picture.reach * unitsPerPixel};
             return picture.texture != 0;
         }
@@ -517,6 +529,25 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
             return true;
     }
     return false;
+}
+
+// The picture's texture, or the smallest of its smaller copies that still has at least
+// half as many pixels as it shows along its sharper axis: linear filtering never
+// skips a pixel of what it samples.
+GLuint Renderer::pictureAsShown(const engine::DrawItem& item, const Pictures::Picture& picture) const {
+    if (!picture.smaller[0]) return picture.texture;
+    const engine::Affine& t = item.transform;
+    const float shownPerUnit = view_->scale() * fit_.scale / static_cast<float>(item.texture->density);
+    const float acrossX = std::sqrt(t.a * t.a + t.b * t.b) * item.size.width / item.texture->size.width;
+    const float acrossY = std::sqrt(t.c * t.c + t.d * t.d) * item.size.height / item.texture->size.height;
+    float shownPerPixel = std::max(acrossX, acrossY) * shownPerUnit;
+    GLuint texture = picture.texture;
+    for (GLuint copy : picture.smaller) {
+        if (!copy || shownPerPixel > 0.5f) break;
+        texture = copy;
+        shownPerPixel *= 2;
+    }
+    return texture;
 }
 
 // Where the quad may paint on the surface drawn on, within the whole view: its corners'

@@ -90,6 +90,11 @@ public:
     // it between frames.
     void decodeInBackground(std::unique_ptr<PictureDecoder> decoder);
     bool uploadDecoded(double seconds);
+    // Pictures at another density (engine/texture.h): the engine's textures take their
+    // files at it, every picture is made again as preload() makes them, and the next
+    // frame is drawn whole. Returns how many were decoded; nothing changes (0) when the
+    // density is the one already used.
+    int usePictureDensity(int density, int workers = 0);
     // The GL context was lost and every GL object with it: they are forgotten, not
     // deleted; init() and preload() on the restored context make them again.
     void forgetContext();
@@ -149,6 +154,7 @@ private:
     void putOnOutput(const PixelBox& area, engine::Size output);
     size_t coverIndex(const std::vector<engine::DrawItem>& items);
     bool isOpaque(const engine::DrawItem& item);
+    GLuint pictureAsShown(const engine::DrawItem& item, const Pictures::Picture& picture) const;
     bool quadOf(const engine::DrawItem& item, Quad& quad);
     Footprint footprintOf(const Quad& quad, const PixelBox& whole) const;
     PixelBox surfaceBox(const engine::Affine& transform, const std::array<engine::Vec2, 4>& points) const;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gles2 {
 
@@ -20,6 +21,13 @@ struct DecodedImage {
     // (filtering's spill included): however it turns, it paints nowhere farther.
     float reach = 0;
     std::string problem;  // why there are no pixels, when there are none
+    // The picture at half its size, a quarter, ... (smaller_copies.h), for drawing it much
+    // smaller than its pixels without aliasing; none for most pictures.
+    struct Copy {
+        std::vector<unsigned char> rgba;  // as `rgba`
+        int width = 0, height = 0;
+    };
+    std::vector<Copy> smaller;
 };
 
 // The picture in the bytes; without pixels, and with the decoder's reason, when they

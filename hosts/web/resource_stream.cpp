@@ -19,31 +19,39 @@ std::function<void()>& whenArrived() {
     return arrived;
 }
 
-// Module.stream: (no destructuring in a for-of loop: emcc's optimiser breaks it)
-// every file of the list by name, with its state (1 waiting, 2 arrived,
-// 3 failed, as State) and, for a picture, its size, opaque flag, reach and, once
-// decoded, its ImageBitmap; the queue of wanted files; the fetches under way.
-EM_JS(void, stream_open, (int density, int atOnce), {
+// Module.stream: every file of the list by the name the game reads it by (a picture at
+// density 2 as NAME@2x.png), with its state (1 waiting, 2 arrived, 3 failed, as State)
+// and, for a picture, its size, opaque flag, reach and, once decoded, its ImageBitmap;
+// the queue of wanted files; the fetches under way. (No destructuring in the head of a
+// for-of loop: emcc's optimiser breaks it.)
+EM_JS(void, stream_open, (int atOnce), {
     const tag = document.getElementById("site-resources");
     const list = tag ? JSON.parse(tag.textContent) : {pictures: {}, sounds: {}};
     const stream = Module.stream = {files: new Map(), queue: [], fetching: 0};
     for (const name of Object.keys(list.pictures)) {
-        const [width, height, opaque, reach, url] = list.pictures[name][density];
-        stream.files.set(name, {picture: true, url, width, height, opaque, reach, state: 1, asked: false, bitmap: null});
+        for (const density of Object.keys(list.pictures[name])) {
+            const [width, height, opaque, reach, url] = list.pictures[name][density];
+            const file = density === "1" ? name : name.slice(0, -".png".length) + "@" + density + "x.png";
+            stream.files.set(file, {picture: true, url, width, height, opaque, reach, state: 1, asked: false, bitmap: null});
+        }
     }
     for (const name of Object.keys(list.sounds)) {
         stream.files.set(name, {picture: false, url: list.sounds[name], state: 1, asked: false});
     }
+    // Once every file the game will want is asked for and there, the page may keep them.
+    stream.settled = () => {
+        if (stream.density === undefined || stream.fetching > 0 || stream.queue.length > 0) return;
+        const density = stream.density;
+        stream.density = undefined;
+        if (Module.onStreamed) Module.onStreamed(density);
+    };
     const settle = (name, file, state) => {
         file.state = state;
         file.fetching = false;
         stream.fetching -= 1;
         stream.next();
         Module["_web_stream_arrived"]();
-        if (stream.fetching === 0 && !stream.streamed && Array.from(stream.files.values()).every((f) => f.state !== 1)) {
-            stream.streamed = true;
-            if (Module.onStreamed) Module.onStreamed(density);
-        }
+        stream.settled();
     };
     const fetchOne = (name, file) => {
         stream.fetching += 1;
@@ -80,6 +88,11 @@ EM_JS(void, stream_open, (int density, int atOnce), {
 
 EM_JS(void, stream_want, (const char* name, int urgent), { Module.stream.want(UTF8ToString(name), urgent); });
 EM_JS(void, stream_next, (), { Module.stream.next(); });
+
+EM_JS(void, stream_all_wanted, (int density), {
+    Module.stream.density = density;
+    Module.stream.settled();
+});
 
 EM_JS(int, stream_state, (const char* name), {
     const file = Module.stream.files.get(UTF8ToString(name));
@@ -173,10 +186,12 @@ private:
 
 }  // namespace
 
-ResourceStream::ResourceStream(int density, std::function<void()> arrived) {
+ResourceStream::ResourceStream(std::function<void()> arrived) {
     whenArrived() = std::move(arrived);
-    stream_open(density, kAtOnce);
+    stream_open(kAtOnce);
 }
+
+void ResourceStream::wantedAll(int density) { stream_all_wanted(density); }
 
 std::unique_ptr<engine::AssetReader> ResourceStream::assets(std::string packedFolder) const {
     return std::make_unique<StreamedAssets>(posix::openAssetFolder(std::move(packedFolder)));

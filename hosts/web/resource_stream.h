@@ -2,8 +2,9 @@
 // frame (the particle files, the font) come packed with it, in the file system at
 // /resources. The pictures and the sounds are the page's to fetch, one file each, as
 // the site's list ("site-resources" in the page) names them: a few at once, the most
-// wanted first, none before it is asked for. A picture comes at the page's density,
-// is decoded by the browser (createImageBitmap: off the main thread, straight alpha,
+// wanted first, none before it is asked for. A picture at each density is a file of its
+// own (NAME@2x.png at 2, as engine/texture.h names them), of which the game asks for
+// those of its density; each is decoded by the browser (createImageBitmap: off the main thread, straight alpha,
 // no colour conversion) and goes from there straight into its texture; a sound goes
 // into the file system at /resources, where the audio player reads it.
 //
@@ -27,9 +28,9 @@ class ResourceStream {
 public:
     enum class State { Unknown, Waiting, Arrived, Failed };
 
-    // Reads the site's list at a density (1, 2 or 3); `arrived` runs each time a file
-    // has come (or failed), after what came is in place.
-    ResourceStream(int density, std::function<void()> arrived);
+    // Reads the site's list; `arrived` runs each time a file has come (or failed),
+    // after what came is in place.
+    explicit ResourceStream(std::function<void()> arrived);
 
     // The asset reader of the packed files at `packedFolder` that also lists the
     // streamed files and knows the pictures' sizes.
@@ -39,6 +40,9 @@ public:
     // before or not) ahead of every file still waiting.
     void want(const std::vector<std::string>& files, bool urgent = false);
     State state(const std::string& file) const;
+    // Every file the game uses is asked for (its pictures are at `density`): once they
+    // are all there, the page's Module.onStreamed(density) is called.
+    void wantedAll(int density);
     // The sounds of the list, in its order.
     std::vector<std::string> sounds() const;
 

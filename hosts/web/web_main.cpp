@@ -30,6 +30,7 @@
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "engine/texture.h"
+#include "hosts/common/density.h"
 #include "hosts/common/view_fit.h"
 #include "hosts/gles2/renderer.h"
 #include "hosts/posix/system_random.h"
@@ -98,8 +99,7 @@ void onArrived();
 std::vector<const engine::Texture*> picturesOf(const engine::DrawList& list);
 
 struct Host {
-    // The pictures at the layout's own density: the engine draws no other yet.
-    ResourceStream stream{1, onArrived};
+    ResourceStream stream{onArrived};
     Canvas canvas;
     CanvasText text;
     gles2::Renderer renderer{text, kBackground};
@@ -129,7 +129,7 @@ struct Host {
         if (contextLost) return true;
         awaited.clear();
         for (const engine::Texture* texture : picturesOf(list)) {
-            if (stream.state(texture->file) == ResourceStream::State::Waiting) awaited.push_back(texture->file);
+            if (stream.state(texture->loadedFile()) == ResourceStream::State::Waiting) awaited.push_back(texture->loadedFile());
         }
         if (!awaited.empty()) {
             stream.want(awaited, true);
@@ -207,9 +207,10 @@ void decodePicture(const engine::Texture* texture) {
     if (!host->contextLost) host->renderer.pictures().get(*texture);
 }
 
+// The files their pictures come from, at the density they are drawn at.
 std::vector<std::string> filesOf(const std::vector<const engine::Texture*>& textures) {
     std::vector<std::string> files;
-    for (const engine::Texture* texture : textures) files.push_back(texture->file);
+    for (const engine::Texture* texture : textures) files.push_back(texture->loadedFile());
     return files;
 }
 
@@ -222,9 +223,12 @@ void Host::streamPictures() {
     const std::vector<std::string> sceneFiles = filesOf(toUpload);
     const std::unordered_set<std::string> scene(sceneFiles.begin(), sceneFiles.end());
     for (const std::string& name : engine::listResources(".png")) {
-        if (!scene.count(name)) toUpload.push_back(engine::TextureCache::instance().get(name));
+        if (engine::densityOf(name).second != 1) continue;  // the game's names, NAME.png
+        const engine::Texture* texture = engine::TextureCache::instance().get(name);
+        if (!scene.count(texture->loadedFile())) toUpload.push_back(texture);
     }
     stream.want(filesOf(toUpload));
+    stream.wantedAll(engine::TextureCache::instance().density());
 }
 
 void handSounds() {
@@ -265,7 +269,7 @@ void onArrived() {
     if (host->loop.held() && !onTheirWay(host->awaited)) host->loop.release();
     auto& waiting = host->toUpload;
     for (auto texture = waiting.begin(); texture != waiting.end();) {
-        if (host->stream.state((*texture)->file) == ResourceStream::State::Waiting) {
+        if (host->stream.state((*texture)->loadedFile()) == ResourceStream::State::Waiting) {
             ++texture;
             continue;
         }
@@ -329,6 +333,8 @@ void prepare() {
     host = new Host;  // lives as long as the page
     host->renderer.pictures().setSource([](const std::string& file) { return host->stream.picture(file); });
     host->canvas.fit();
+    // The pictures at the canvas's density, before the game's first texture.
+    engine::TextureCache::instance().setDensity(common::pictureDensity(host->canvas.pixels()));
     engine::installPlatform(platform(host->audio, host->canvas.pixels()));
     engine::prepareApplication();
     // The browser loads the fonts while the context and the program are made.

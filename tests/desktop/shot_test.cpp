@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "picture.h"
@@ -138,6 +139,29 @@ std::string readAll(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+#ifdef NOUGHTS_DENSITIES_BUILT
+// A shot takes the pictures at its screen's density: on a 1x screen it is the same
+// with the build's resources as with the 1x pictures alone; on a 1080 x 1920 screen
+// (2x) it is not.
+TEST(ShotDensity, PicturesComeAtTheScreensDensity) {
+    const std::string base = testing::TempDir() + "shot_density_" + std::to_string(getpid());
+    for (auto [width, height, same] : {std::tuple{768, 1024, true}, {1080, 1920, false}}) {
+        SCOPED_TRACE(width);
+        std::ofstream(base + ".script") << "screen " << width << " " << height << "\nwait 3\n";
+        std::string shots[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string resources = i == 0 ? "" : std::string("NOUGHTS_RESOURCES=") + kResourceDir + " ";
+            const std::string command = resources + kNoughtsProgram + " shot " + base + ".script " + base + ".png";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+            shots[i] = readAll(base + ".png");
+        }
+        EXPECT_FALSE(shots[0].empty());
+        EXPECT_EQ(shots[0] == shots[1], same);
+    }
+    for (const char* made : {".script", ".png"}) std::remove((base + made).c_str());
+}
+#endif
 
 // The trace is not printed, but what makes the picture other than asked is: a picture
 // that does not decode and a missing font are told on standard error; intact

@@ -1,6 +1,8 @@
 // Asset readers: PNG sizes, TrueType text metrics, particle files and their lifecycle.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/font_metrics.h"
 #include "engine/label.h"
 #include "engine/particle_system.h"
@@ -152,3 +154,109 @@ TEST_F(Assets, FinishedEffectFreesItsParticlesAndNeverTouchesTheGamesRandomDraws
     auto missing = ParticleSystem::create("no_such_effect.plist");
     EXPECT_TRUE(missing->isFinished());
 }
+
+namespace {
+
+// The header of a PNG of the size, all a texture reads of it.
+std::string pngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (std::uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<char>((v >> shift) & 0xFF));
+    }
+    return header;
+}
+
+class MemoryAssets : public AssetReader {
+public:
+    explicit MemoryAssets(std::map<std::string, std::string> files) : files_(std::move(files)) {}
+    bool read(std::string_view file, std::string& bytes) const override {
+        auto found = files_.find(std::string(file));
+        if (found == files_.end()) return false;
+        bytes = found->second;
+        return true;
+    }
+    std::vector<std::string> list(std::string_view) const override { return {}; }
+
+private:
+    std::map<std::string, std::string> files_;
+};
+
+}  // namespace
+
+TEST(Density, FileNamesTakeTheDensityBeforeTheExtension) {
+    EXPECT_EQ(densityFile("Panel.png", 1), "Panel.png");
+    EXPECT_EQ(densityFile("Panel.png", 2), "Panel@2x.png");
+    EXPECT_EQ(densityFile("Panel.png", 3), "Panel@3x.png");
+    EXPECT_EQ(densityOf("Panel@3x.png"), std::make_pair(std::string("Panel.png"), 3));
+    EXPECT_EQ(densityOf("Panel@4x.png"), std::make_pair(std::string("Panel@4x.png"), 1));
+    EXPECT_EQ(densityOf("Panel.png"), std::make_pair(std::string("Panel.png"), 1));
+}
+
+// A texture keeps its size in design units at every density; its picture comes at the
+// density where there is one, else at 1x, also when the density changes later.
+TEST(Density, TexturesKeepTheirSizeAndTakeThePictureAtTheDensity) {
+    setAssetReader(std::make_unique<MemoryAssets>(std::map<std::string, std::string>{
+        {"both.png", pngHeader(420, 120)}, {"both@2x.png", pngHeader(840, 240)}, {"both@3x.png", pngHeader(1260, 360)},
+        {"plain.png", pngHeader(90, 90)}, {"only2x@2x.png", pngHeader(64, 32)}}));
+    auto& cache = TextureCache::instance();
+    cache.clear();
+    cache.setDensity(2);
+    const Texture* both = cache.get("both.png");
+    const Texture* plain = cache.get("plain.png");
+    const Texture* only2x = cache.get("only2x.png");
+    struct Expected {
+        const Texture* texture;
+        Size size;
+        int density;
+        std::string file;
+    };
+    auto check = [](const std::vector<Expected>& cases) {
+        for (const Expected& c : cases) {
+            SCOPED_TRACE(c.file);
+            EXPECT_EQ(c.texture->size, c.size);
+            EXPECT_EQ(c.texture->density, c.density);
+            EXPECT_EQ(c.texture->loadedFile(), c.file);
+        }
+    };
+    check({{both, {420, 120}, 2, "both@2x.png"}, {plain, {90, 90}, 1, "plain.png"}, {only2x, {32, 16}, 2, "only2x@2x.png"}});
+    cache.setDensity(3);
+    EXPECT_EQ(cache.density(), 3);
+    check({{both, {420, 120}, 3, "both@3x.png"}, {plain, {90, 90}, 1, "plain.png"}, {only2x, {32, 16}, 1, "only2x.png"}});
+    EXPECT_EQ(cache.get("both.png"), both);
+    cache.setDensity(7);  // clamped to the densities there are
+    EXPECT_EQ(cache.density(), kMostDensity);
+    cache.setDensity(1);
+    check({{both, {420, 120}, 1, "both.png"}, {plain, {90, 90}, 1, "plain.png"}});
+    cache.clear();
+    setAssetReader(nullptr);
+}
+
+#ifdef NOUGHTS_BUILD_RESOURCE_DIR
+// The build renders every picture at 2x and 3x, exactly that many times its 1x size: a
+// texture then has the same size at every density, from the denser picture.
+TEST(Density, TheBuildRendersEveryPictureAtTwoAndThreeTimesItsSize) {
+    setAssetReader(posix::openAssetFolder(NOUGHTS_BUILD_RESOURCE_DIR));
+    auto& cache = TextureCache::instance();
+    std::vector<std::pair<std::string, Size>> pictures;
+    for (const std::string& file : listResources(".png")) {
+        if (densityOf(file).second != 1) continue;
+        Size size;
+        std::string bytes;
+        ASSERT_TRUE(readResource(file, bytes) && readPngSize(bytes, size)) << file;
+        pictures.emplace_back(file, size);
+    }
+    ASSERT_GT(pictures.size(), 40u);
+    for (int density : {2, 3}) {
+        cache.clear();
+        cache.setDensity(density);
+        for (const auto& [file, size] : pictures) {
+            const Texture* texture = cache.get(file);
+            EXPECT_EQ(texture->loadedFile(), densityFile(file, density));
+            EXPECT_EQ(texture->size, size) << texture->loadedFile();
+        }
+    }
+    cache.setDensity(1);
+    cache.clear();
+    setAssetReader(nullptr);
+}
+#endif

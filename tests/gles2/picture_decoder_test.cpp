@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +19,7 @@
 #include <stb_image_write.h>
 
 #include "hosts/gles2/picture_decoder.h"
+#include "hosts/gles2/smaller_copies.h"
 #include "hosts/posix/asset_folder.h"
 
 namespace gles2_test {
@@ -145,6 +148,60 @@ TEST(PictureReachTest, IsTheFarthestShownPixelsCornerAndAPixel) {
         STBIW_FREE(png);
         EXPECT_NEAR(image.reach, c.reach, 1e-4);
     }
+}
+
+}  // namespace
+}  // namespace gles2_test
+
+namespace gles2_test {
+namespace {
+
+// At a density the decoder takes each picture's file at it where there is one, else
+// the 1x file; a picture at a density above 1 comes with its smaller copies.
+TEST_F(PictureDecoderTest, TakesEachPictureAtTheDensityWithItsSmallerCopies) {
+    std::vector<unsigned char> square(32 * 32 * 4, 255);
+    ASSERT_TRUE(stbi_write_png((folder_ + "/p10@2x.png").c_str(), 32, 32, 4, square.data(), 32 * 4));
+    writePicture("p11@3x.png", 64, 255);
+    for (int density : {1, 2}) {
+        SCOPED_TRACE(density);
+        PictureDecoder decoder(*assets_, 2, density);
+        std::vector<std::string> files = decoder.files();
+        EXPECT_EQ(files.size(), kFiles);
+        const bool dense = density == 2;
+        EXPECT_EQ(std::count(files.begin(), files.end(), "p10@2x.png"), dense ? 1 : 0);
+        EXPECT_EQ(std::count(files.begin(), files.end(), "p10.png"), dense ? 0 : 1);
+        EXPECT_EQ(std::count(files.begin(), files.end(), "p11.png"), 1);  // none at 2x: the 1x one
+        auto p10 = decoder.take(dense ? "p10@2x.png" : "p10.png");
+        ASSERT_TRUE(p10);
+        EXPECT_EQ(p10->smaller.size(), dense ? 2u : 0u);  // 16 x 16 and 8 x 8; none for a 1x picture
+    }
+}
+
+TEST(SmallerCopies, HalveUntilASideIsSmallAndWeighColoursByAlpha) {
+    // 33 x 16: red and opaque in its even columns, transparent black in its odd ones.
+    DecodedImage image;
+    image.width = 33;
+    image.height = 16;
+    image.rgba.reset(static_cast<unsigned char*>(std::malloc(33 * 16 * 4)));
+    for (int i = 0; i < 33 * 16; ++i) {
+        const bool red = i % 33 % 2 == 0;
+        unsigned char* pixel = image.rgba.get() + i * 4;
+        pixel[0] = red ? 255 : 0;
+        pixel[1] = pixel[2] = 0;
+        pixel[3] = red ? 255 : 0;
+    }
+    gles2::addSmallerCopies(image);
+    ASSERT_EQ(image.smaller.size(), 1u);  // 17 x 8: its short side is at the smallest
+    const DecodedImage::Copy& half = image.smaller[0];
+    EXPECT_EQ(half.width, 17);
+    EXPECT_EQ(half.height, 8);
+    auto pixel = [&](int x, int y) {
+        const unsigned char* p = half.rgba.data() + (y * half.width + x) * 4;
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{255, 0, 0, 128}));  // red at half alpha, not dark
+    EXPECT_EQ(pixel(16, 7), (std::vector<int>{255, 0, 0, 255}));  // the odd last column alone
+    EXPECT_EQ(gles2::decodePicture("a.png", "not a picture").smaller.size(), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "engine/director.h"
 #include "engine/label.h"
@@ -225,6 +226,26 @@ TEST_F(RendererTest, TextIsDrawnInsideItsLabel) {
     EXPECT_EQ(outside, 0);
 }
 
+// Text is drawn at the screen's pixels: on a view of twice the pixels a design unit its
+// edges are as thin as on the 1x view (its soft pixels, half-covered by a stroke, only
+// twice as many, along outlines twice as long), where a 1x text stretched would have
+// them four times as many.
+TEST_F(RendererTest, TextIsDrawnAtTheScreensPixels) {
+    int soft[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const float pixels = i == 0 ? 200 : 400;
+        useView({pixels, pixels}, {pixels, pixels});
+        auto label = engine::Label::createWithTTF("88", "arial.ttf", 40);
+        label->setPosition(100, 100);
+        Picture picture = draw(*label);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) soft[i] += picture.at(x, y).r >= 64 && picture.at(x, y).r < 192;
+        }
+    }
+    EXPECT_GT(soft[0], 20);
+    EXPECT_LT(soft[1], 3 * soft[0]) << soft[0] << " soft pixels at 1x, " << soft[1] << " at 2x";
+}
+
 TEST_F(RendererTest, PicturesAreDecodedOnceAndOutliveNoRenderer) {
     EXPECT_EQ(renderer_->preload(), 1);
     auto first = engine::Sprite::create("quarters.png");
@@ -291,6 +312,63 @@ TEST_F(RendererTest, OpaquePicturesHideWhatTheyCoverAndOthersBlend) {
     covered.add(cover);
     draw(covered);
     EXPECT_EQ(renderer_->lastBatchCount(), 2) << "a picture that leaves an edge uncovered hides nothing";
+}
+
+// Columns of one picture, width x height: white where x % 8 is 2 to 5, else black.
+void writeStripes(const std::string& path, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 255));
+    for (int x = 2; x < width; x += 8) {
+        SDL_Rect band{x, 0, 4, height};
+        SDL_FillRect(surface, &band, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    }
+    IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+}
+
+// A picture at density 2 takes the place and size of its 1x picture and draws its own
+// pixels (here: blue where the 1x one is red).
+TEST_F(RendererTest, APictureAtADensityDrawsItsPixelsAtItsDesignSize) {
+    writeQuarters(folder_ + "/dense@2x.png");
+    writeQuarters(folder_ + "/dense.png");
+    SDL_Surface* big = IMG_Load((folder_ + "/dense@2x.png").c_str());
+    SDL_Surface* twice = SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_BlitScaled(big, nullptr, twice, nullptr);
+    SDL_Rect topLeft{0, 0, 40, 40};
+    SDL_FillRect(twice, &topLeft, SDL_MapRGBA(twice->format, 0, 0, 255, 255));
+    IMG_SavePNG(twice, (folder_ + "/dense@2x.png").c_str());
+    SDL_FreeSurface(big);
+    SDL_FreeSurface(twice);
+    auto& textures = engine::TextureCache::instance();
+    textures.setDensity(2);
+    auto sprite = engine::Sprite::create("dense.png");
+    sprite->setPosition(100, 100);
+    EXPECT_EQ(sprite->contentSize(), engine::Size(40, 40));
+    Picture picture = draw(*sprite);
+    textures.setDensity(1);
+    for (auto [x, y, colour] : {std::tuple{90, 90, kBlue}, {110, 90, kBlue}, {90, 110, kGreen}, {110, 110, kWhite},
+                                {79, 100, kBlack}, {121, 100, kBlack}}) {
+        EXPECT_LE(picture.distance(x, y, colour), 2) << "at " << x << "," << y;
+    }
+}
+
+// Drawn at an eighth of its pixels, a picture at density 2 shows the mean of its
+// pixels (its smaller copy), where linear filtering alone would pick some of them:
+// here, only the white ones. A 1x picture draws as it always has.
+TEST_F(RendererTest, APictureDrawnFarSmallerThanItsPixelsShowsTheirMean) {
+    writeStripes(folder_ + "/stripes@2x.png", 160, 160);
+    writeStripes(folder_ + "/plain.png", 80, 80);  // the same stripes at 1x, shown as small
+    auto& textures = engine::TextureCache::instance();
+    textures.setDensity(2);
+    for (auto [file, grey] : {std::pair{"stripes.png", 128}, {"plain.png", 255}}) {
+        SCOPED_TRACE(file);
+        auto sprite = engine::Sprite::create(file);
+        sprite->setPosition(100, 100);
+        sprite->setScale(0.125f);  // 10 x 10 pixels of 80 x 80 design units
+        Picture picture = draw(*sprite);
+        EXPECT_LE(picture.distance(100, 100, {grey, grey, grey, 255}), 3);
+    }
+    textures.setDensity(1);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// Pictures at a density above 1 are drawn smaller than their pixels (a 3x picture on a
+// 2.5x screen, a picture scaled down in an animation). Linear filtering alone aliases
+// once a picture shows at less than half its pixels, and GLES2 (WebGL 1) has no mipmaps
+// for pictures whose sides are not powers of two: so each such picture also comes as
+// copies at half its size, a quarter and so on, averaged 2 x 2 by their alpha (no dark
+// fringes from transparent pixels), and the renderer draws the copy closest above the
+// pixels it shows. 1x pictures get none: they draw exactly as they always have.
+// Standard library only.
+#pragma once
+
+#include <string>
+
+#include "hosts/gles2/stb_image_decode.h"
+
+namespace gles2 {
+
+// The most copies a picture gets (a 4096-pixel side down to 16).
+constexpr int kMostSmallerCopies = 8;
+
+// Adds the copies: each half of the one before (sides rounded up), down to a side of
+// 8 pixels, at most kMostSmallerCopies.
+void addSmallerCopies(DecodedImage& image);
+
+// A picture file's pixels as a renderer takes them: decoded, with its smaller copies
+// when the file is a picture at a density above 1 (engine/texture.h's NAME@2x.png).
+DecodedImage decodePicture(const std::string& file, const std::string& bytes);
+
+}  // namespace gles2
