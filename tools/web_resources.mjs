@@ -8,7 +8,8 @@
 // and each picture of PICTURES_DIR (NAME.png, and NAME@2x.png, NAME@3x.png where
 // there are such) as WebP, in the smallest of a few encodings that stays within
 // pictureBound of it (a palette through pngquant, then lossless WebP; near-lossless
-// and lossy WebP; plain lossless WebP, exact, when none does). OUT_DIR/pictures.json
+// WebP; lossy WebP, with lossless or lossy alpha; plain lossless WebP, exact, when none
+// does). OUT_DIR/pictures.json
 // lists the pictures: each one's densities with its pixel size, whether every pixel
 // is opaque and how far from its centre it paints, as the renderer needs them.
 // PICTURES_DIR is SOURCE_ROOT/resources unless given.
@@ -163,6 +164,10 @@ const ENCODINGS = [
     execFile(WEBP[0], [...WEBP.slice(1), '-near_lossless', '60', '-z', '6', source, '-o', out])},
   {name: 'lossy', make: (source, out) =>
     execFile(WEBP[0], [...WEBP.slice(1), '-q', '80', '-alpha_q', '100', '-m', '6', '-sharp_yuv', source, '-o', out])},
+  // A smooth gradient of alpha (the round end's veil) takes a lossy alpha too.
+  {name: 'lossy alpha', make: (source, out) =>
+    execFile(WEBP[0], [...WEBP.slice(1), '-q', '50', '-alpha_q', '30', '-alpha_filter', 'best', '-m', '6', '-sharp_yuv',
+                       source, '-o', out])},
 ];
 const EXACT = (source, out) => execFile(WEBP[0], [...WEBP.slice(1), '-lossless', '-exact', '-z', '6', source, '-o', out]);
 
