@@ -26,9 +26,9 @@ import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 const GAME_FILES = ['noughts.js', 'noughts.wasm', 'noughts.data'];
 const PAGE_FILES = ['page.js'];
 const STYLE = 'noughts.css';
-// Kept by the service worker besides the hashed files: what a visit loads. The big
-// icon and the SVG are the home screen's, fetched (and kept) when it asks.
-const KEPT = ['./', 'manifest.webmanifest', 'icons/icon-192.png'];
+// Kept by the service worker besides the hashed files: what a visit loads (the SVG
+// icon is the page's). The PNG icons are the home screen's, fetched (and kept) when it asks.
+const KEPT = ['./', 'manifest.webmanifest', 'icons/icon.svg'];
 const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.data', '.webmanifest', '.svg', '.json', '.txt']);
 const WORTH_IT = 0.9;  // a compressed copy is kept when at most this share of the file
 const STREAMED_DIR = 'res';
