@@ -6,16 +6,16 @@
 // resources and the streamed ones, the store in localStorage, Web Audio) and starts
 // loading the fonts; the next tasks make the WebGL context and the renderer's program;
 // once the fonts are there the page calls web_start(), which starts the game. The
-// pictures of its first frame are fetched first, each made a texture in a task of its
-// own once there, then the frame loop starts with that frame. After it the page fetches
-// the sounds and every other picture, the running scene's first, and makes each picture
-// a texture as it comes, one a task again; a frame that shows a picture still on its
-// way waits for it.
+// pictures of its first scene are fetched first, each made a texture in a task of its
+// own once there, then the frame loop starts with its first frame. After it the page
+// fetches the sounds and every other picture and makes each picture a texture as it
+// comes, one a task again; a frame that shows a picture still on its way waits for it.
 // The test entry points (web_pause, web_step, web_resume) are reached through
 // window.noughts.
 #include <GLES2/gl2.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -214,9 +214,9 @@ std::vector<std::string> filesOf(const std::vector<const engine::Texture*>& text
     return files;
 }
 
-// What the first frame does not need: the other pictures of the running scene (those
-// it has made textures of: its animation shows them soon), then every other picture,
-// each made a texture in a task of its own as it comes. No warm-up draw follows: drawing
+// What the first frame does not need: the pictures of the other scenes, each made a
+// texture in a task of its own as it comes (the running scene's first, should it have
+// made more since). No warm-up draw follows: drawing
 // them all at once would hold the page's next frame while the GPU does it.
 void Host::streamPictures() {
     toUpload = engine::TextureCache::instance().all();
@@ -289,7 +289,7 @@ void startFrameLoop() {
     later([] { host->streamPictures(); });
 }
 
-// Starts the game; its first frame is drawn once the pictures it shows are decoded.
+// Starts the game; its first frame is drawn once the scene's pictures are there.
 void startGame() {
     if (!engine::startApplication()) {
         show_error("The game did not start.");
@@ -304,9 +304,16 @@ void startGame() {
             host->renderer.forgetContext();
         },
         [] { host->restoreContext(); });
+    // The first frame waits for the first scene's pictures (those it draws first), not
+    // only those of that frame: the scene's entrance shows the rest at once.
     engine::DrawList first;
     engine::Director::instance().collectFrame(first);
     host->firstPictures = picturesOf(first);
+    for (const engine::Texture* texture : engine::TextureCache::instance().all()) {
+        if (std::find(host->firstPictures.begin(), host->firstPictures.end(), texture) == host->firstPictures.end()) {
+            host->firstPictures.push_back(texture);
+        }
+    }
     host->awaitingFirstFrame = true;
     host->stream.want(filesOf(host->firstPictures), true);
     onArrived();
