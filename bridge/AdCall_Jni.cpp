@@ -5,6 +5,7 @@
 
 #include "engine/jni_helper.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace {
 
@@ -59,4 +60,7 @@ void AdCall_Jni::showAppLovinInterstitial() {
     callActivity("showAppLovinInterstitial", " show applovin interstitial ");
 }
 
-void AdCall_Jni::BackButtonClicked() { callActivity("BackButtonClicked"); }
+void AdCall_Jni::BackButtonClicked() {
+    callActivity("BackButtonClicked");
+    engine::requestQuit();
+}

@@ -12,6 +12,7 @@ public:
     static void showChartboostSmallInterstitial();
     static void showChartBoostRewardVideo();
     static void showAppLovinInterstitial();
-    // Passes the back key on to the activity.
+    // Passes the back key on to the activity, and asks the host to leave (a host
+    // without an activity closes its window; a phone's activity answers the call).
     static void BackButtonClicked();
 };

@@ -6,6 +6,9 @@
 #   NOUGHTS_JVM      the embedded Java VM and the tests against it (javac and a libjvm.so
 #                    for the target processor)
 #   NOUGHTS_BENCH    the benchmarks (Google Benchmark)
+#   NOUGHTS_REPLAY   the noughts program: the replay tool (headless, needs nothing), and
+#                    the desktop game where that is built; on unless turned off (a
+#                    phone's build, which links the game into its own library)
 #
 # A part forced on without its packages stops the configure with the package's name.
 
@@ -45,4 +48,9 @@ endif()
 if(NOUGHTS_BENCH AND NOT benchmark_FOUND)
   message(FATAL_ERROR "NOUGHTS_BENCH is on but Google Benchmark was not found")
 endif()
-message(STATUS "noughts: desktop ${NOUGHTS_DESKTOP}, JVM ${NOUGHTS_JVM}, benchmarks ${NOUGHTS_BENCH}")
+option(NOUGHTS_REPLAY "Build the noughts program (the replay tool, and the desktop game)" ON)
+if(NOUGHTS_DESKTOP AND NOT NOUGHTS_REPLAY)
+  message(FATAL_ERROR "NOUGHTS_REPLAY is off but NOUGHTS_DESKTOP is on: the desktop game is the noughts program")
+endif()
+message(STATUS "noughts: desktop ${NOUGHTS_DESKTOP}, JVM ${NOUGHTS_JVM}, benchmarks ${NOUGHTS_BENCH}, "
+               "replay program ${NOUGHTS_REPLAY}")

@@ -3,6 +3,14 @@
 #include "engine/director.h"
 
 namespace engine {
+namespace {
+
+std::function<void()>& quitHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+}  // namespace
 
 void installPlatform(Platform platform) {
     setLogSink(std::move(platform.log));
@@ -11,10 +19,22 @@ void installPlatform(Platform platform) {
     setStore(platform.openStore ? platform.openStore() : nullptr);
     setAudioPlayer(platform.openAudio ? platform.openAudio() : nullptr);
     GLView::setDefaultFrameSize(platform.screen);
+    quitHandler() = std::move(platform.quitRequested);
+}
+
+void requestQuit() {
+    if (quitHandler()) quitHandler()();
+}
+
+bool setScreenSize(Size pixels) {
+    if (Director::instance().getOpenGLView()) return false;
+    GLView::setDefaultFrameSize(pixels);
+    return true;
 }
 
 bool uninstallPlatform() {
     Director::instance().reset();
+    quitHandler() = nullptr;
     bool saved = store().close();
     setAudioPlayer(nullptr);
     setStore(nullptr);

@@ -4,7 +4,8 @@
 #   2. renders each tools/svg/NAME.svg to resources/NAME.png at the size in its
 #      <svg width/height> attributes, then recompresses it losslessly (zopflipng:
 #      the same pixels in about a quarter fewer bytes),
-#   3. synthesises the sound effects and the music loop with sox,
+#   3. synthesises the sound effects and the music loop with sox and masters them
+#      to their loudness with ffmpeg,
 #   4. copies the UI font and its licence.
 # Re-running it gives the same files. Usage: tools/make_assets.sh [images|sounds|font]...
 set -euo pipefail
@@ -49,6 +50,7 @@ build_images() {
 
 build_sounds() {
     need sox "sox with libsox-fmt-mp3"
+    need ffmpeg "ffmpeg"
     # shellcheck source=tools/sounds.sh
     source "$here/sounds.sh"
     make_sounds "$res"

@@ -7,13 +7,18 @@
 RATE=44100
 SOX=(sox -R -V2)
 
-# Peak levels in dBFS. The music and the two loudest effects can start together
-# (a mark's click, the win's fanfare and the panel's shimmer at a round's end); their
-# peaks sum to about -0.8 dBFS once encoded (0.91 of full scale), so no timing of
-# them clips the mix.
-EFFECT_PEAK=-10
-SOFT_EFFECT_PEAK=$((EFFECT_PEAK - 4))
-MUSIC_PEAK=-12
+# Loudness targets in LUFS (ITU-R BS.1770, as ffmpeg's ebur128 filter measures it):
+# the music's integrated loudness, and each effect's loudest 400 ms (its maximum
+# momentary loudness, in a 400 ms window for an effect shorter than that). The longer
+# effects reach a little above the music's integrated loudness, so that they are heard
+# over it; the clicks stay under it, the soft tap under those. No sound peaks above PEAK_LIMIT (a
+# look-ahead limiter holds the few peaks the gain lifts past it); where sounds stack
+# in the game, the mix has a limiter of its own.
+MUSIC_LOUDNESS=-20
+EFFECT_LOUDNESS=-18
+CLICK_LOUDNESS=-24
+SOFT_CLICK_LOUDNESS=-26
+PEAK_LIMIT=0.89  # of full scale: -1 dBFS
 
 # Frequency argument for sox synth from a MIDI note number (69 = A4 = 440 Hz).
 freq() { echo "%$(($1 - 69))"; }
@@ -55,9 +60,45 @@ mix_many() {
     rm -f "${parts[@]}"
 }
 
-# encode IN OUT PEAK_DB: normalise to PEAK_DB and write a mono VBR mp3.
-encode() {
-    "${SOX[@]}" "$1" -r $RATE -c 1 -C -4.2 "$2" gain -n "$3"
+# loudness WAV integrated|momentary: the file's integrated or maximum momentary
+# loudness in LUFS, measured with a second of silence on both sides (so that a short
+# effect fills a whole window).
+loudness() {
+    "${SOX[@]}" "$1" "$1.padded.wav" pad 1 1
+    ffmpeg -nostdin -hide_banner -nostats -i "$1.padded.wav" -af ebur128 -f null - 2>&1 |
+        awk -v kind="$2" '
+            / M:/ { for (i = 1; i < NF; i++) if ($i == "M:" && (!seen || $(i + 1) + 0 > most)) { most = $(i + 1) + 0; seen = 1 } }
+            /^ *I:/ { integrated = $2 }
+            END { print kind == "integrated" ? integrated : most }'
+    rm -f "$1.padded.wav"
+}
+
+# limit IN OUT GAIN_DB [SECONDS]: IN raised by GAIN_DB through the look-ahead limiter.
+# A loop of SECONDS is limited as three copies in a row and the middle one kept, so
+# the limiter hears across its seam.
+limit() {
+    local filter="volume=${3}dB,alimiter=limit=$PEAK_LIMIT:attack=2:release=80:level=false:latency=true"
+    if [ -n "${4:-}" ]; then
+        "${SOX[@]}" "$1" "$1" "$1" "$1.tiled.wav"
+        ffmpeg -nostdin -hide_banner -loglevel error -y -i "$1.tiled.wav" -af "$filter" -c:a pcm_s32le "$1.limited.wav"
+        "${SOX[@]}" "$1.limited.wav" "$2" trim "$4" "$4"
+        rm -f "$1.tiled.wav" "$1.limited.wav"
+    else
+        ffmpeg -nostdin -hide_banner -loglevel error -y -i "$1" -af "$filter" -c:a pcm_s32le "$2"
+    fi
+}
+
+# master IN OUT TARGET integrated|momentary [LOOP_SECONDS]: IN brought to TARGET LUFS
+# under the peak limit (twice: the limiter takes a little of the loudness the first
+# gain gave) and written as a mono VBR mp3 of quality MP3_QUALITY (sox's -C).
+master() {
+    local gain
+    gain=$(awk -v t="$3" -v l="$(loudness "$1" "$4")" 'BEGIN { print t - l }')
+    limit "$1" "$1.once.wav" "$gain" "${5:-}"
+    gain=$(awk -v t="$3" -v l="$(loudness "$1.once.wav" "$4")" -v g="$gain" 'BEGIN { print g + t - l }')
+    limit "$1" "$1.mastered.wav" "$gain" "${5:-}"
+    "${SOX[@]}" "$1.mastered.wav" -r $RATE -c 1 -C "${MP3_QUALITY:--4.2}" "$2"
+    rm -f "$1.once.wav" "$1.mastered.wav"
 }
 
 # ------------------------------------------------------------------ effects
@@ -69,7 +110,7 @@ sfx_click_bright() { # Click_1: crisp, bright button click
     "${SOX[@]}" -n -r $RATE -c 1 "$t/c1c.wav" synth 0.012 whitenoise gain -8 highpass 2500 fade l 0.0005 0.012 0.011
     mix "$t/c1.wav" "$t/c1a.wav" "$t/c1b.wav" "$t/c1c.wav"
     "${SOX[@]}" "$t/c1.wav" "$t/c1r.wav" pad 0 0.06 reverb 20 60 20 fade 0 0.15 0.05
-    encode "$t/c1r.wav" "$2" $EFFECT_PEAK
+    master "$t/c1r.wav" "$2" $CLICK_LOUDNESS momentary
 }
 
 sfx_click_soft() { # Click_2: soft, rounded UI tap
@@ -78,7 +119,7 @@ sfx_click_soft() { # Click_2: soft, rounded UI tap
     "${SOX[@]}" -n -r $RATE -c 1 "$t/c2b.wav" synth 0.01 pinknoise gain -14 lowpass 3000 fade l 0.001 0.01 0.009
     mix "$t/c2.wav" "$t/c2a.wav" "$t/c2b.wav"
     "${SOX[@]}" "$t/c2.wav" "$t/c2l.wav" lowpass 3500 pad 0 0.04 fade 0 0.12 0.04
-    encode "$t/c2l.wav" "$2" $SOFT_EFFECT_PEAK
+    master "$t/c2l.wav" "$2" $SOFT_CLICK_LOUDNESS momentary
 }
 
 sfx_pop() { # Click_3: woody pop when a mark lands
@@ -88,7 +129,7 @@ sfx_pop() { # Click_3: woody pop when a mark lands
     "${SOX[@]}" -n -r $RATE -c 1 "$t/p3.wav" synth 0.008 whitenoise gain -10 bandpass 1800 1.5q fade l 0.0005 0.008 0.007
     mix "$t/p.wav" "$t/p1.wav" "$t/p2.wav" "$t/p3.wav"
     "${SOX[@]}" "$t/p.wav" "$t/pr.wav" pad 0 0.06 reverb 15 50 15 fade 0 0.19 0.05
-    encode "$t/pr.wav" "$2" $EFFECT_PEAK
+    master "$t/pr.wav" "$2" $CLICK_LOUDNESS momentary
 }
 
 sfx_whoosh_ding() { # button: airy whoosh rising into a bright ding
@@ -101,7 +142,7 @@ sfx_whoosh_ding() { # button: airy whoosh rising into a bright ding
     place "$t/ding.wav" "$t/dd.wav" 0.16
     mix "$t/wd.wav" "$t/w.wav" "$t/ding.wav"
     "${SOX[@]}" "$t/wd.wav" "$t/wdr.wav" pad 0 0.25 reverb 40 50 50 fade 0 1.1 0.3
-    encode "$t/wdr.wav" "$2" $EFFECT_PEAK
+    master "$t/wdr.wav" "$2" $EFFECT_LOUDNESS momentary
 }
 
 sfx_fanfare() { # Dress_Sound: bright rising arpeggio into a ringing chord
@@ -127,7 +168,7 @@ sfx_fanfare() { # Dress_Sound: bright rising arpeggio into a ringing chord
     mix_many "$t/fan.wav" "${parts[@]}"
     "${SOX[@]}" "$t/fan.wav" "$t/fanr.wav" pad 0 0.3 reverb 45 40 60
     "${SOX[@]}" "$t/fanr.wav" "$t/fanf.wav" trim 0 1.4 fade 0 1.4 0.35
-    encode "$t/fanf.wav" "$2" $EFFECT_PEAK
+    master "$t/fanf.wav" "$2" $EFFECT_LOUDNESS momentary
 }
 
 sfx_magic() { # magic_effect: rising glittery shimmer
@@ -143,7 +184,7 @@ sfx_magic() { # magic_effect: rising glittery shimmer
     mix_many "$t/mag.wav" "${parts[@]}"
     "${SOX[@]}" "$t/mag.wav" "$t/magr.wav" pad 0 0.4 chorus 0.7 0.9 45 0.4 0.25 2 -t reverb 60 30 80
     "${SOX[@]}" "$t/magr.wav" "$t/magf.wav" trim 0 1.3 fade 0.02 1.3 0.4
-    encode "$t/magf.wav" "$2" $EFFECT_PEAK
+    master "$t/magf.wav" "$2" $EFFECT_LOUDNESS momentary
 }
 
 # ------------------------------------------------------------------ music
@@ -234,7 +275,7 @@ music_loop() {
     "${SOX[@]}" "$t/full.wav" "$t/tail.wav" trim $length
     mix "$t/loop.wav" "$t/head.wav" "$t/tail.wav"
     "${SOX[@]}" "$t/loop.wav" "$t/loop16.wav" trim 0 $length
-    "${SOX[@]}" "$t/loop16.wav" -r $RATE -c 1 -C -2.2 "$out" gain -n $MUSIC_PEAK
+    MP3_QUALITY=-2.2 master "$t/loop16.wav" "$out" $MUSIC_LOUDNESS integrated $length
 }
 
 make_sounds() {

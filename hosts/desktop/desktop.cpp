@@ -1,6 +1,7 @@
 // The desktop host's commands: play in a window, a replay in a window, a screenshot.
 #include "hosts/desktop/desktop.h"
 
+#include "hosts/desktop/sdl_session.h"
 #include "hosts/posix/resource_root.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ bool parseInt(std::string_view word, int low, int high, int& value) {
 struct Parsed {
     PlayOptions play;
     bool window = false;
-    bool playOnly = false;  // --screen or --frames, which only play takes
+    bool playOnly = false;  // --screen, --frames or --verbose, which only play takes
     std::string problem;
 };
 
@@ -83,6 +84,8 @@ Parsed parseOptions(const std::vector<std::string_view>& words) {
             parsed.play.screen = {static_cast<float>(w), static_cast<float>(h)};
             parsed.playOnly = true;
             i += 2;
+        } else if (words[i] == "--verbose") {
+            parsed.play.verbose = parsed.playOnly = true;
         } else if (words[i] == "--frames") {
             if (left < 1 || !parseInt(words[i + 1], 1, INT_MAX, parsed.play.frames)) {
                 parsed.problem = "--frames takes a whole number of at least 1";
@@ -121,7 +124,7 @@ void explainNoDisplay() {
 void explainNoWindow(const char* reason) {
     // A window that opened without a GLES2 context is not a missing display: say what failed.
     std::string_view why = reason ? reason : "";
-    if (why.starts_with("no OpenGL ES 2") || why.starts_with("OpenGL ES 2")) {
+    if (why.starts_with(kNoGlDriver) || why.starts_with(kNoGlContext) || why.starts_with("OpenGL ES 2")) {
         std::fprintf(stderr, "noughts: %s\n", reason);
         return;
     }
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
     if (!parsed.problem.empty()) return usage(parsed.problem);
     const std::string& store = parsed.play.storeFile;
     if (command == "play" && !parsed.window) return play(parsed.play);
-    if (parsed.playOnly) return usage("--screen and --frames are for play only");
+    if (parsed.playOnly) return usage("--screen, --frames and --verbose are for play only");
     if (command == "replay" && parsed.window) return replayInWindow(std::string(words[0]), store);
     if (command == "shot" && !parsed.window) return shot(std::string(words[0]), std::string(words[1]), store);
     return usage();

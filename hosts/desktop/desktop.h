@@ -1,6 +1,7 @@
 // The desktop host on SDL2. The noughts program hands it every command but the
 // headless replay:
-//   noughts [play] [--screen W H] [--store FILE]    play in a window (default 600 x 800)
+//   noughts [play] [--screen W H] [--store FILE] [--verbose]
+//                                                   play in a window (default 600 x 800)
 //   noughts replay SCRIPT --window [--store FILE]   a replay shown in real time, trace on stdout
 //   noughts shot SCRIPT OUT.png [--store FILE]      a replay with no display; its last frame as PNG
 //   noughts --help                                  the usage, on standard output
@@ -20,6 +21,7 @@ struct PlayOptions {
     engine::Size screen{600, 800};  // the phone's screen: view pixels, the design's 3:4 shape
     std::string storeFile;          // empty: the per-user data folder
     int frames = 0;                 // stop after this many presented frames; 0: when the window closes
+    bool verbose = false;           // the debug lines too, in the log on standard error
     std::function<void()> afterPresent;  // called after every presented frame; may be empty
 };
 
@@ -32,8 +34,8 @@ int shot(const std::string& scriptFile, const std::string& pngFile, const std::s
 
 // Printed when there is no display to play on.
 void explainNoDisplay();
-// Printed when the window could not be opened, with SDL's reason: a window without an
-// OpenGL ES 2 context says so; a video driver chosen in SDL_VIDEODRIVER is named as the
+// Printed when the window could not be opened, with SDL's reason: a GL driver that
+// could not be loaded, or a window without an OpenGL ES 2 context, says so; a video driver chosen in SDL_VIDEODRIVER is named as the
 // one that failed; with none chosen, there is no display to play on.
 void explainNoWindow(const char* reason);
 

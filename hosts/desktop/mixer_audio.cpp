@@ -13,7 +13,8 @@ namespace desktop {
 namespace {
 
 constexpr const char* kTag = "desktop";
-constexpr int kChannels = 16;
+constexpr int kChannels = 16;  // the mixer's, for effects at once
+constexpr int kRate = 44100, kOutputChannels = 2;
 
 void warn(const char* what, const std::string& file) {
     engine::logPrint(engine::LogPriority::Warn, kTag, "%s %s: %s", what, file.c_str(), Mix_GetError());
@@ -35,14 +36,35 @@ MixerAudio::MixerAudio() {
         return;
     }
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mixed in floating point, which the mixer sums without clipping, so that the
+    // limiter sees the whole sum; SDL turns it into the device's format after.
+    if (Mix_OpenAudio(kRate, AUDIO_F32SYS, kOutputChannels, 1024) != 0) {
         engine::logPrint(engine::LogPriority::Warn, kTag, "no sound device (%s): playing silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     Mix_AllocateChannels(kChannels);
+    limitTheMix();
     open_ = true;
+}
+
+// The limiter on the mixed stream, where the music and every effect have been summed.
+void MixerAudio::limitTheMix() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS) {
+        engine::logPrint(engine::LogPriority::Warn, kTag, "the mix is not in floating point: sounds that stack may clip");
+        return;
+    }
+    limiter_ = std::make_unique<MixLimiter>(MixLimiter::Settings{.channels = channels, .rate = rate});
+    Mix_SetPostMix(
+        [](void* limiter, Uint8* stream, int bytes) {
+            auto* mix = static_cast<MixLimiter*>(limiter);
+            const std::size_t samples = static_cast<std::size_t>(bytes) / sizeof(float);
+            mix->process(reinterpret_cast<float*>(stream), samples / static_cast<std::size_t>(mix->channels()));
+        },
+        limiter_.get());
 }
 
 MixerAudio::~MixerAudio() {

@@ -1,13 +1,16 @@
 // The engine's audio player on SDL2_mixer: background music streamed from its mp3
 // (looping or once, pause, resume), effects decoded once into chunks and played on
-// free channels with loop, pan and gain (pitch 1 only: the mixer cannot shift it).
+// free channels with loop, pan and gain (pitch 1 only: the mixer cannot shift it),
+// the sum mixed in floating point through a limiter (mix_limiter.h), so it never clips.
 // With no sound device the player says so once in the log and stays silent.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/audio.h"
+#include "hosts/desktop/mix_limiter.h"
 
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
@@ -36,11 +39,13 @@ public:
 
 private:
     Mix_Music* music(const std::string& file);
+    void limitTheMix();
 
     bool open_ = false;
     bool pitchReported_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> music_;
+    std::unique_ptr<MixLimiter> limiter_;  // on the mix, once it is open
 };
 
 }  // namespace desktop

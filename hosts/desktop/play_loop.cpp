@@ -55,13 +55,19 @@ std::unique_ptr<engine::StoreMedium> openStore(const PlayOptions& options) {
 
 engine::Platform platformFor(const PlayOptions& options, std::unique_ptr<engine::AssetReader> assets) {
     engine::Platform platform;
-    platform.log = logToStandardError;
+    platform.log = playerLog(options.verbose);
     platform.random = posix::systemRandom;
     platform.assets = std::move(assets);
     platform.openStore = [&options] { return std::make_unique<engine::KeyValueStore>(openStore(options)); };
     // Identical effects asked for in one piece of work play once: stacked copies would clip.
     platform.openAudio = [] { return std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()); };
     platform.screen = options.screen;
+    // The game leaving (the back key on the main menu) closes the window as the player would.
+    platform.quitRequested = [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    };
     return platform;
 }
 

@@ -105,16 +105,24 @@ SdlLibraries::~SdlLibraries() {
 
 std::unique_ptr<Window> Window::open(engine::Size view, const char* title, Size size, std::string& problem) {
     askForGles2();
+    // The GL driver first, on its own: a display without one is not a missing display.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        problem = std::string(kNoGlDriver) + " (" + SDL_GetError() +
+                  "): the game draws with OpenGL ES 2 through EGL, which Mesa's drivers give "
+                  "(on Debian, libegl-mesa0 and libgl1-mesa-dri)";
+        return nullptr;
+    }
     SDL_Point pixels = initialWindowSize(view, size);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (size == Size::Exact ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixels.x, pixels.y, flags);
+    SDL_GL_UnloadLibrary();  // the window holds the driver from here on
     if (!window) {
         problem = SDL_GetError();
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        problem = std::string("no OpenGL ES 2 context: ") + SDL_GetError();
+        problem = std::string(kNoGlContext) + SDL_GetError();
         SDL_DestroyWindow(window);
         return nullptr;
     }

@@ -38,6 +38,11 @@ private:
     bool ok_ = false;
 };
 
+// How a window's problem begins when the GL driver could not be loaded, or when the
+// window has no OpenGL ES 2 context.
+inline constexpr const char* kNoGlDriver = "the OpenGL ES 2 driver could not be loaded";
+inline constexpr const char* kNoGlContext = "no OpenGL ES 2 context: ";
+
 class Window {
 public:
     enum class Size { FitDisplay, Exact };

@@ -13,4 +13,13 @@ inline void logToStandardError(engine::LogPriority priority, std::string_view ta
     std::fprintf(stderr, "%s\n", common::logLine(priority, tag, message).c_str());
 }
 
+// The player's log: every line when verbose, else none below information (the debug
+// lines of every touch and round stay out of the user's journal).
+inline engine::LogSink playerLog(bool verbose) {
+    if (verbose) return logToStandardError;
+    return [](engine::LogPriority priority, std::string_view tag, std::string_view message) {
+        if (priority >= engine::LogPriority::Info) logToStandardError(priority, tag, message);
+    };
+}
+
 }  // namespace desktop

@@ -1,10 +1,12 @@
 // Draws the engine's frame (a DrawList) with OpenGL ES 2 (WebGL 1 in a browser), for
-// every host: one program for every item, a textured quad with a vertex colour that
-// tints it. Pictures, text and fills all go through it (a fill samples a white pixel,
-// text is white on clear and takes its colour from the tint). Neighbouring quads of
-// one texture and blend mode go out as one draw call; blending is SDL's (normal:
-// source alpha over, the destination's alpha kept sensible; additive: colour times
-// alpha added).
+// every host (the desktop window, `shot`, `replay --window`, the browser). Every item
+// is a quad, shaded by one of three programs: a picture times the vertex colour that
+// tints it, a picture as it is (untinted, at full opacity), or a fill's colour alone
+// (no picture sampled). Text is a picture too, white on clear, taking its colour from
+// the tint. Neighbouring quads of one texture, program and blend mode go out as one
+// draw call, and a frame's vertices in one upload. Blending follows SDL's blend modes
+// (normal: source alpha over, the destination's alpha kept sensible; additive: colour
+// times alpha added).
 //
 // Drawing less, as a GPU (and a software rasteriser) is bound by the pixels it fills:
 // - a picture whose every pixel is opaque, or a fill, drawn at full opacity, is put

@@ -110,6 +110,7 @@ HeadlessHost::HeadlessHost(Options options) : options_(std::move(options)) {
     };
     platform.openAudio = [this] { return std::make_unique<TracingAudio>(*this, options_.audioOut); };
     platform.screen = options_.screen;
+    platform.quitRequested = [this] { record("quit"); };
     engine::installPlatform(std::move(platform));
     director.setSceneObserver([this](const engine::Scene& scene, float fade) {
         record("scene " + scene.contentName() + (fade < 0 ? "" : " fade " + number(fade, 3)));

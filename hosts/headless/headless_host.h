@@ -13,7 +13,8 @@
 //
 // Trace kinds: log P TAG MESSAGE; music play FILE loop|once; music pause; music resume;
 // effect FILE; effects pause; effects resume; scene NAME; scene NAME fade S;
-// set KEY VALUE; flush; jni CLASS METHOD SIGNATURE found|missing; and after dump():
+// set KEY VALUE; flush; jni CLASS METHOD SIGNATURE found|missing; quit (the game asks
+// to leave; the replay goes on); and after dump():
 // sprite FILE X Y SX SY ROTATION OPACITY; label "TEXT" X Y; particles FILE X Y;
 // after dumpStore(): stored KEY VALUE.
 #pragma once

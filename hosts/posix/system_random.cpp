@@ -7,12 +7,18 @@
 
 namespace posix {
 
-std::uint32_t entropyRandom() {
-    std::uint32_t value = 0;
-    if (::getentropy(&value, sizeof value) == 0) return value;
-    // No entropy call (a kernel without getrandom): the C++ library's own device.
+std::uint32_t deviceRandom() {
     static std::random_device device;
     return static_cast<std::uint32_t>(device());
+}
+
+std::uint32_t entropyRandom() {
+#ifdef NOUGHTS_HAVE_GETENTROPY
+    std::uint32_t value = 0;
+    if (::getentropy(&value, sizeof value) == 0) return value;
+#endif
+    // No entropy call (a kernel without getrandom, a C library without getentropy).
+    return deviceRandom();
 }
 
 std::uint32_t systemRandom() {

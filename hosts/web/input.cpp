@@ -5,10 +5,8 @@
 
 #include <cstring>
 #include <optional>
-#include <string_view>
 
 #include "engine/director.h"
-#include "engine/jni_helper.h"
 #include "hosts/web/canvas.h"
 
 namespace web {
@@ -19,8 +17,8 @@ constexpr int kBegan = 0, kMoved = 1, kEnded = 2;
 // The browser's back button as the back key: one history entry of ours is pushed at
 // the first gesture (entries pushed without one are skipped by the back button);
 // going back from it is one back key, and the entry is pushed again. When the game
-// hands that back key to the activity (the main menu), the player is leaving: the
-// page goes on back to where the player came from, and the entry is armed again at
+// asks to leave on that back key (the main menu), the player is leaving: the page
+// goes on back to where the player came from, and the entry is armed again at
 // the next gesture should the player come forward to the game.
 EM_JS(void, arm_history_back, (Input* input), {
     const mark = {noughts: true};
@@ -45,10 +43,8 @@ EM_JS(void, arm_history_back, (Input* input), {
     });
 });
 
-// The activity's answer to a back key on the main menu, as a browser gives it.
+// The game asking to leave, as a browser answers it.
 EM_JS(void, leave_page, (), { Module.leavingPage = true; });
-
-bool isActivityBack(std::string_view method) { return method == "BackButtonClicked"; }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* input) {
     if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
@@ -118,13 +114,10 @@ void Input::install() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
-    // The bridge looks the activity's method up whenever the game calls it; no Java VM
-    // answers here, so the lookup is the call.
-    engine::jni::setLookupObserver([](std::string_view, std::string_view method, std::string_view, bool) {
-        if (isActivityBack(method)) leave_page();
-    });
     arm_history_back(this);
 }
+
+void leavePage() { leave_page(); }
 
 engine::Vec2 Input::viewPoint(double clientX, double clientY) const {
     return callbacks_.toView(canvas_.toPixels(clientX, clientY));

@@ -22,6 +22,11 @@ namespace web {
 
 class Canvas;
 
+// The game asks to leave (engine::requestQuit: the back key on the main menu). After
+// the browser's back button, the page goes on back to where the player came from;
+// the keys leave the game where it is, as a page cannot close itself.
+void leavePage();
+
 class Input {
 public:
     struct Callbacks {

@@ -14,7 +14,8 @@ namespace {
 // decoded without it, by an offline context. A sound asked for before its file is
 // decoded or before the context is there waits, and starts once both are: so the
 // music the menu starts at once is not lost. Sources are started through one function
-// that logs them; a paused source is stopped and remembered by its offset.
+// that logs them; a paused source is stopped and remembered by its offset. Everything
+// goes out through one limiter.
 EM_JS(int, audio_open, (int withAnalyser), {
     const Context = window.AudioContext || window.webkitAudioContext;
     const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
@@ -26,13 +27,56 @@ EM_JS(int, audio_open, (int withAnalyser), {
     if (!Context || !Offline) return 0;
     audio.decoder = new Offline(1, 1, 44100);
 
+    // The mix's limiter, where sounds stack: the platform's compressor at its hardest
+    // (a ratio of 20 above -3 dBFS, no knee, its own 6 ms look-ahead), then a gain
+    // that takes back the make-up gain it gives the whole mix (the 0.6th power of
+    // its curve's gain at full scale), so that a mix under the threshold plays as it is.
+    audio.limiter = (context) => {
+        const compressor = context.createDynamicsCompressor();
+        const threshold = -3, ratio = 20;
+        compressor.threshold.value = threshold;
+        compressor.knee.value = 0;
+        compressor.ratio.value = ratio;
+        compressor.attack.value = 0.001;
+        compressor.release.value = 0.1;
+        const level = context.createGain();
+        level.gain.value = Math.pow(10, 0.6 * threshold * (1 - 1 / ratio) / 20);
+        compressor.connect(level);
+        return {input: compressor, output: level};
+    };
+    // The worst case of sounds that stack (the files started at once), rendered offline
+    // through the limiter, for the page's tests as window.noughts.pause() is: the
+    // loudest sample of the plain sum and of the limited mix.
+    const decoded = (file) => audio.buffers.get(Array.from(audio.buffers.keys()).find((name) => name.endsWith(file)));
+    game.soundsDecoded = (files) => files.every((file) => decoded(file));
+    game.renderStacked = async (files) => {
+        const buffers = files.map(decoded);
+        const length = buffers.reduce((most, buffer) => Math.max(most, buffer.length), 0);
+        const sum = new Float32Array(length);
+        for (const buffer of buffers) buffer.getChannelData(0).forEach((value, i) => { sum[i] += value; });
+        const offline = new Offline(1, length, 44100);
+        const limiter = audio.limiter(offline);
+        limiter.output.connect(offline.destination);
+        for (const buffer of buffers) {
+            const source = offline.createBufferSource();
+            source.buffer = buffer;
+            source.connect(limiter.input);
+            source.start(0);
+        }
+        const mixed = (await offline.startRendering()).getChannelData(0);
+        const loudest = (samples) => samples.reduce((most, value) => Math.max(most, Math.abs(value)), 0);
+        return {sum: loudest(sum), limited: loudest(mixed)};
+    };
+
     const makeContext = () => {
         const context = audio.context = new Context();
         audio.output = context.createGain();
+        const limiter = audio.limiter(context);
+        audio.output.connect(limiter.input);
         if (withAnalyser) {
             const analyser = context.createAnalyser();
             analyser.fftSize = 2048;
-            audio.output.connect(analyser);
+            limiter.output.connect(analyser);
             analyser.connect(context.destination);
             const samples = new Float32Array(analyser.fftSize);
             game.audioRms = () => {
@@ -42,7 +86,7 @@ EM_JS(int, audio_open, (int withAnalyser), {
                 return Math.sqrt(sum / samples.length);
             };
         } else {
-            audio.output.connect(context.destination);
+            limiter.output.connect(context.destination);
         }
         audio.startWaiting();
     };

@@ -187,6 +187,7 @@ engine::Platform platform(WebAudio*& audio, engine::Size screen) {
         return std::make_unique<engine::OncePerFrameEffects>(std::move(player));
     };
     platform.screen = screen;
+    platform.quitRequested = leavePage;
     return platform;
 }
 

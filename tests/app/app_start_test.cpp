@@ -1,7 +1,8 @@
 // The application's start through the headless host: the start entry, the view set
 // up, the first launch's thirteen writes, a later launch that only reads (a store
 // file kept across two hosts), a store without its marker, music and the frame loop
-// in the background, and the visible size on two screens.
+// in the background, and the visible size on two screens; a phone's order: the screen
+// size learnt after install, and a second start in the same process.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/label.h"
+#include "engine/platform.h"
 #include "engine/store.h"
 #include "hosts/headless/headless_host.h"
 #include "tests/support/game_harness.h"
@@ -150,6 +152,55 @@ TEST_F(AppStart, VisibleSizeFollowsTheScreensShapeAtFixedHeight) {
     EXPECT_EQ(engine::Director::instance().getVisibleSize(), engine::Size(576, 1024));
     launch({1536, 2048});
     EXPECT_EQ(engine::Director::instance().getVisibleSize(), engine::Size(768, 1024));
+}
+
+// A phone installs the platform before its surface exists and learns the screen size
+// from the surface, after preparing and making the context: the size counts until the
+// start step, and after it the view keeps the size its scenes were laid out for.
+TEST_F(AppStart, TheScreenSizeCanBeSetUntilTheStartStep) {
+    launch({768, 1024}, false);
+    ASSERT_TRUE(engine::prepareApplication());
+    EXPECT_TRUE(engine::setScreenSize({1080, 1920}));
+    ASSERT_TRUE(host->start());
+    const engine::GLView* view = engine::Director::instance().getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->frameSize(), engine::Size(1080, 1920));
+    EXPECT_EQ(engine::Director::instance().getVisibleSize(), engine::Size(576, 1024));
+    EXPECT_FALSE(engine::setScreenSize({720, 1280}));
+    EXPECT_EQ(view->frameSize(), engine::Size(1080, 1920));
+}
+
+// An activity that ends and is made again while the process lives: the platform is
+// uninstalled and installed again, and the game starts again at the main menu. The
+// start entry does not run again; the application object and the globals (the music
+// switch as the player left it) live as long as the process; the counters come back
+// from the store.
+TEST_F(AppStart, ASecondStartInTheSameProcessKeepsTheApplicationAndTheGlobals) {
+    launch();
+    engine::Application* app = engine::Application::getInstance();
+    SCORE_P1_1 = 3;
+    engine::store().setIntegerForKey("SCORE_P1_1_KEY", 3);
+    engine::store().flush();
+    MUSIC = 0;
+    host->background();
+    host.reset();  // the activity ends: the platform is uninstalled
+
+    headless::Options options;
+    options.storeFile = storeFile;
+    host = std::make_unique<headless::HeadlessHost>(std::move(options));
+    EXPECT_TRUE(engine::setScreenSize({720, 1280}));  // a new view: settable again
+    ASSERT_TRUE(host->start());
+    EXPECT_EQ(engine::Application::getInstance(), app);
+    EXPECT_EQ(MUSIC, 0);
+    EXPECT_EQ(SCORE_P1_1, 3);
+    EXPECT_EQ(engine::Director::instance().getOpenGLView()->frameSize(), engine::Size(720, 1280));
+    const std::vector<std::string> events = host->events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "scene HelloWorld");
+    for (const std::string& event : events) {
+        EXPECT_EQ(event.find("engine_app_init"), std::string::npos) << "the start entry ran again";
+        EXPECT_EQ(event.find("music play"), std::string::npos) << "music started with the switch off: " << event;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The frame pacer on a virtual clock: steps as real time makes them due, drawing only
-// what changed, resting until the next timer or an event, and nothing in the background.
+// what changed, resting until the next timer or an event, and nothing in the background;
+// the same for a host whose frames are pushed to it at its display's refresh rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "hosts/common/frame_pacer.h"
@@ -18,6 +21,7 @@ struct FakeGame final : common::PacedGame {
     bool moving = false;
     double time = 0;                   // virtual seconds stepped
     double timerAt = INFINITY;         // virtual time the timer is due
+    double timerRan = NAN;             // virtual time of the step it ran in
     int picture = 0;                   // what collect() shows
     std::vector<float> steps;
 
@@ -31,6 +35,7 @@ struct FakeGame final : common::PacedGame {
         if (moving) ++picture;
         if (time + 1e-6 >= timerAt) {
             timerAt = INFINITY;
+            timerRan = time;
             ++picture;  // the timer shows something
         }
     }
@@ -149,5 +154,94 @@ TEST_F(Pacer, InTheBackgroundNoStepRunsAndNoneIsOwedAfterwards) {
     pacer->stepNow(3);
     EXPECT_EQ(pacer->stepsRun(), steps + 4);
 }
+
+// A host whose frames are pushed to it (a phone's renderer callback, a browser's
+// animation frame), on a virtual display: the pacer's wait never blocks. A wait shorter
+// than two refreshes is the next refresh's to end; a longer one is a rest, in which the
+// host asks for no frames until the time it was told (its delayed wake-up) or, told
+// forever, until an event.
+struct PushedPacer : ::testing::TestWithParam<double> {
+    double now = 100;
+    double refresh = 1.0 / GetParam();
+    bool resting = false;
+    double restEnds = 0;  // while resting: when the delayed wake-up comes (infinity: none)
+    int callbacks = 0, drawn = 0, mostStepsInACallback = 0;
+    FakeGame* game = nullptr;
+    std::unique_ptr<FramePacer> pacer;
+
+    void SetUp() override {
+        auto owned = std::make_unique<FakeGame>();
+        game = owned.get();
+        FramePacer::Clock clock{[this] { return now; },
+                                [this](double seconds) {
+                                    if (seconds < 2 * refresh) return;
+                                    resting = true;
+                                    restEnds = now + seconds;
+                                }};
+        pacer = std::make_unique<FramePacer>(clock, [this](const engine::DrawList&) { ++drawn; }, std::move(owned));
+        pacer->drawNow();  // the host's first frame, not counted
+        drawn = 0;
+    }
+    // The display refreshes until the clock reaches the time, the first refresh now; a
+    // frame is pushed at each refresh unless the host rests.
+    void runUntil(double end) {
+        for (; now < end; now += refresh) {
+            if (resting && now < restEnds) continue;
+            if (resting) {
+                resting = false;
+                pacer->wake();
+            }
+            ++callbacks;
+            long long before = pacer->stepsRun();
+            pacer->turn();
+            mostStepsInACallback = std::max(mostStepsInACallback, static_cast<int>(pacer->stepsRun() - before));
+        }
+    }
+    void event() {
+        resting = false;
+        pacer->wake();
+    }
+};
+
+TEST_P(PushedPacer, StepsKeepTheirPaceAtAnyRefreshRate) {
+    game->moving = true;
+    runUntil(102);
+    EXPECT_NEAR(static_cast<double>(game->steps.size()), 120, 1) << "two seconds of 1/60 s steps";
+    for (float step : game->steps) ASSERT_EQ(step, 1.0f / 60);
+    EXPECT_NEAR(drawn, std::min(120, callbacks), 1) << "a frame for each refresh that ran a step";
+    if (GetParam() >= 60) {
+        EXPECT_EQ(mostStepsInACallback, 1) << "never two steps in one frame";
+    }
+    if (GetParam() == 60) {
+        EXPECT_EQ(callbacks, drawn) << "a step in every frame";
+    }
+}
+
+TEST_P(PushedPacer, ARestAsksForNoFramesUntilTheTimersStepOrAnEvent) {
+    runUntil(100.1);
+    ASSERT_TRUE(resting) << "nothing moves and nothing is pending";
+    game->timerAt = game->time + 0.5;  // a touch schedules a timer
+    event();
+    const double due = game->timerAt;
+    int before = callbacks, drawnBefore = drawn;
+    runUntil(now + 0.6);
+    EXPECT_NEAR(game->timerRan, due, 1e-4);  // the timer ran in the step that reached its time
+    EXPECT_EQ(drawn, drawnBefore + 1);       // and only its picture was drawn
+    EXPECT_LE(callbacks - before, 4) << "frames pushed in half a second of rest";
+
+    before = callbacks;
+    runUntil(now + 30);  // nothing pending: a rest until an event
+    EXPECT_LE(callbacks - before, 2);
+    long long steps = pacer->stepsRun();
+    event();
+    runUntil(now + refresh / 2);
+    EXPECT_EQ(pacer->stepsRun(), steps + 1) << "one step for the event, none owed for the rest";
+}
+
+// Refresh rates of phones and monitors, and a phone saving power at 30 Hz.
+INSTANTIATE_TEST_SUITE_P(RefreshRates, PushedPacer, testing::Values(60.0, 90.0, 120.0, 144.0, 30.0),
+                         [](const testing::TestParamInfo<double>& param) {
+                             return std::to_string(static_cast<int>(param.param)) + "Hz";
+                         });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The sound path on SDL's dummy audio driver: every mp3 asset decodes and plays as an
 // effect and as music; music pauses and resumes; effects loop, take their gain, and
-// pause and resume together; the music and the two loudest effects leave headroom;
+// pause and resume together; the music, a click and the win's sounds at their worst
+// timing never clip through the mix's limiter;
 // with no sound device everything is silent and said once.
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -119,19 +121,14 @@ TEST_F(AudioTest, EffectsLoopTakeTheirGainAndPauseTogether) {
     EXPECT_EQ(log[0].rfind("desktop effects play at pitch 1 only", 0), 0u) << log[0];
 }
 
-// A decoded sound at the mixer's format: signed 16-bit, two interleaved channels.
+// A decoded sound at the mixer's format: 32-bit floats, two interleaved channels.
 struct Decoded {
     std::string file;
-    const std::int16_t* samples;
+    const float* samples;
     size_t frames;
-    int at(size_t frame) const { return samples[2 * frame]; }
-    int peak() const {
-        int most = 0;
-        for (size_t i = 0; i < 2 * frames; ++i) most = std::max(most, std::abs(static_cast<int>(samples[i])));
-        return most;
-    }
+    float at(size_t frame) const { return samples[2 * frame]; }
     // The frame of the sound's extreme of one sign (+1 or -1).
-    size_t extreme(int sign) const {
+    size_t extreme(float sign) const {
         size_t best = 0;
         for (size_t f = 0; f < frames; ++f) best = sign * at(f) > sign * at(best) ? f : best;
         return best;
@@ -142,44 +139,40 @@ Decoded decode(MixerAudio& audio, const std::string& file) {
     Mix_Chunk* chunk = audio.chunk(file);
     EXPECT_NE(chunk, nullptr) << file;
     if (!chunk) return {file, nullptr, 0};
-    return {file, reinterpret_cast<const std::int16_t*>(chunk->abuf), chunk->alen / 4};
+    return {file, reinterpret_cast<const float*>(chunk->abuf), chunk->alen / (2 * sizeof(float))};
 }
 
-// The music with the two loudest effects at the mixer's full volume. Their peaks sum
-// below full scale, so no timing of them can clip; the worst timing of all (each
-// sound's extreme of one sign on one sample) is mixed as the sound library mixes a
-// frame (music first, then each channel, saturating) and no sample clips.
-TEST_F(AudioTest, MusicAndTheTwoLoudestEffectsTogetherNeverClip) {
+// The worst timing of all: the music, a mark's click and the round end's fanfare and
+// shimmer with their extremes of one sign on one sample, mixed as the sound library
+// mixes a buffer (in floating point, unclipped), sum past full scale; through the
+// mix's limiter no sample reaches its ceiling.
+TEST_F(AudioTest, TheMusicAClickAndTheWinsSoundsTogetherNeverClip) {
     ScopedEnvironment driver("SDL_AUDIODRIVER", "dummy");
     MixerAudio audio;
     ASSERT_TRUE(audio.hasDevice());
-    std::vector<Decoded> effects;
-    for (const std::string& file : soundAssets()) {
-        if (file != "BG.mp3") effects.push_back(decode(audio, file));
+    std::vector<Decoded> together;
+    for (const char* file : {"BG.mp3", "Click_3.mp3", "Dress_Sound.mp3", "magic_effect.mp3"}) {
+        together.push_back(decode(audio, file));
+        ASSERT_NE(together.back().samples, nullptr);
     }
-    ASSERT_GE(effects.size(), 2u);
-    std::sort(effects.begin(), effects.end(), [](const Decoded& a, const Decoded& b) { return a.peak() > b.peak(); });
-    const std::vector<Decoded> together{decode(audio, "BG.mp3"), effects[0], effects[1]};
-    int peaks = 0;
-    for (const Decoded& sound : together) peaks += sound.peak();
-    EXPECT_LT(peaks, 32767) << "the peaks of BG.mp3, " << effects[0].file << " and " << effects[1].file;
-
-    for (int sign : {1, -1}) {
+    const desktop::MixLimiter::Settings settings;
+    for (float sign : {1.0f, -1.0f}) {
         SCOPED_TRACE(sign);
         size_t first = SIZE_MAX, frames = SIZE_MAX;
         for (const Decoded& sound : together) first = std::min(first, sound.extreme(sign));
         for (const Decoded& sound : together) frames = std::min(frames, sound.frames - (sound.extreme(sign) - first));
-        std::vector<std::int16_t> mixed(2 * frames, 0);
-        int expected = 0;
+        std::vector<float> mixed(2 * frames, 0);
         for (const Decoded& sound : together) {
-            const std::int16_t* from = sound.samples + 2 * (sound.extreme(sign) - first);
+            const float* from = sound.samples + 2 * (sound.extreme(sign) - first);
             SDL_MixAudioFormat(reinterpret_cast<Uint8*>(mixed.data()), reinterpret_cast<const Uint8*>(from),
-                               MIX_DEFAULT_FORMAT, static_cast<Uint32>(4 * frames), MIX_MAX_VOLUME);
-            expected += sound.at(sound.extreme(sign));
+                               AUDIO_F32SYS, static_cast<Uint32>(2 * sizeof(float) * frames), MIX_MAX_VOLUME);
         }
-        size_t clipped = std::count_if(mixed.begin(), mixed.end(), [](std::int16_t v) { return v == 32767 || v == -32768; });
-        EXPECT_EQ(clipped, 0u);
-        EXPECT_EQ(mixed[2 * first], expected) << "the extremes fall together";
+        EXPECT_GT(sign * mixed[2 * first], 2.0f) << "the extremes fall together, far past full scale";
+        desktop::MixLimiter limiter(settings);
+        limiter.process(mixed.data(), frames);
+        float loudest = 0;
+        for (float sample : mixed) loudest = std::max(loudest, std::fabs(sample));
+        EXPECT_LE(loudest, settings.ceiling);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "test_paths.h"
 
@@ -80,7 +81,8 @@ TEST(CommandLineTest, WrongOptionsSayWhatIsWrong) {
         {"--colour red", "noughts: unknown option --colour"},
         {"fly", "noughts: unknown command fly"},
         {"shot only.script", "noughts: shot needs a script and a PNG file"},
-        {"shot a.script b.png --screen 600 800", "noughts: --screen and --frames are for play only"},
+        {"shot a.script b.png --screen 600 800", "noughts: --screen, --frames and --verbose are for play only"},
+        {"shot a.script b.png --verbose", "noughts: --screen, --frames and --verbose are for play only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -100,6 +102,26 @@ TEST(CommandLineTest, AFailingVideoDriverIsNamedWithSdlsReason) {
         EXPECT_EQ(failed.out.rfind(says, 0), 0u) << failed.out;
         EXPECT_GT(failed.out.size(), says.size() + 1) << "SDL's reason is missing";
         EXPECT_EQ(failed.out.find("there is no display"), std::string::npos) << failed.out;
+    }
+}
+
+// Mesa's drivers missing (as after an install without recommended packages): the
+// game names the GL driver with SDL's reason, on a real display and on the offscreen
+// driver alike, never a missing display.
+TEST(CommandLineTest, AMissingGlDriverIsNamedNotTheDisplay) {
+    std::vector<std::string> environments{"SDL_VIDEODRIVER=offscreen"};
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) environments.push_back("xvfb-run -a");
+    for (const std::string& environment : environments) {
+        SCOPED_TRACE(environment);
+        const std::string store = testing::TempDir() + "no_driver_" + std::to_string(::getpid()) + ".txt";
+        Outcome failed = run("--frames 1 --store " + store, true,
+                             "LIBGL_DRIVERS_PATH=/nonexistent SDL_AUDIODRIVER=dummy " + environment);
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_TRUE(testing::internal::RE::PartialMatch(
+            failed.out, "noughts: the OpenGL ES 2 driver could not be loaded \\([^)]*EGL[^)]*\\)"))
+            << failed.out;  // with SDL's reason
+        EXPECT_EQ(failed.out.find("there is no display"), std::string::npos) << failed.out;
+        std::filesystem::remove(store);
     }
 }
 

@@ -14,7 +14,7 @@ exec >"$out/session.log" 2>&1
 set -x
 
 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
-  "$noughts" --store "$out/store.txt" 2>"$out/stderr.txt" &
+  "$noughts" --store "$out/store.txt" --verbose 2>"$out/stderr.txt" &
 pid=$!
 log=$out/stderr.txt
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name "Noughts" | head -n 1)

@@ -1,10 +1,13 @@
-// The desktop mixer through a CPU move that asks for the same click five times in
-// one frame, recorded with SDL's disk audio driver: the trace still shows every
-// request, the recording holds the sound, and no sample clips.
+// The desktop mixer, recorded with SDL's disk audio driver: through a CPU move that
+// asks for the same click five times in one frame, the trace still shows every
+// request, the recording holds the sound, and no sample clips; nor does the worst
+// case of sounds that stack.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +20,7 @@
 namespace desktop_test {
 namespace {
 
-constexpr int kRate = 44100;  // the mixer's: signed 16-bit stereo
+constexpr int kRate = 44100;  // the mixer's: 32-bit float stereo
 
 std::string runCapturingStdout(const std::string& command) {
     std::string out;
@@ -29,15 +32,18 @@ std::string runCapturingStdout(const std::string& command) {
     return out;
 }
 
-std::vector<std::int16_t> readSamples(const std::string& path) {
+std::vector<float> readFloatSamples(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                               (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    }
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
+}
+
+float loudestOf(const std::vector<float>& samples) {
+    float loudest = 0;
+    for (float sample : samples) loudest = std::max(loudest, std::fabs(sample));
+    return loudest;
 }
 
 size_t countOf(const std::string& text, const std::string& part) {
@@ -54,20 +60,29 @@ TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
     std::string trace = runCapturingStdout(command);
     EXPECT_EQ(countOf(trace, "5.500 effect Click_3.mp3"), 5u) << trace;
 
-    std::vector<std::int16_t> samples = readSamples(recording);
+    std::vector<float> samples = readFloatSamples(recording);
     ASSERT_GE(samples.size(), size_t{6} * kRate * 2) << "the recording stops before the stacked clicks";
     // The disk driver falls behind real time on a busy machine, so where the clicks
     // land in the recording moves: the whole recording is searched. The script waits
     // long enough after the clicks for a writer that has fallen behind to mix them.
-    int clipped = 0, loudest = 0;
-    for (std::int16_t sample : samples) {
-        int value = sample;
-        if (value == 32767 || value == -32768) ++clipped;
-        loudest = std::max(loudest, std::abs(value));
-    }
-    EXPECT_EQ(clipped, 0);
-    // Louder than the music ever is on its own (it peaks near 8,300): the effects are there.
-    EXPECT_GT(loudest, 9000);
+    float loudest = loudestOf(samples);
+    EXPECT_LT(loudest, 1.0f);
+    EXPECT_GT(loudest, 0.5f);  // the music and the clicks are there
+    std::remove(recording.c_str());
+}
+
+// The worst case started at once on the real mixer (the music, a mark's click, the
+// win's fanfare and shimmer), recorded by the disk driver: the limiter holds the sum,
+// far past full scale at its peaks, under its ceiling of -1 dBFS.
+TEST(SoundClipTest, TheWorstCaseRecordedHasNoClippedSample) {
+    std::string recording = testing::TempDir() + "worst_case_" + std::to_string(getpid()) + ".raw";
+    std::remove(recording.c_str());
+    ASSERT_EQ(std::system((std::string(kMixRecord) + " " + kResourceDir + " " + recording).c_str()), 0);
+    std::vector<float> samples = readFloatSamples(recording);
+    ASSERT_GE(samples.size(), size_t{2} * kRate) << "shorter than the fanfare";
+    float loudest = loudestOf(samples);
+    EXPECT_LE(loudest, 0.8913f);
+    EXPECT_GT(loudest, 0.8f);  // the limiter holds it at its ceiling
     std::remove(recording.c_str());
 }
 

@@ -5,6 +5,9 @@ namespace desktop_test {
 inline constexpr const char* kNoughtsProgram = NOUGHTS_PROGRAM;
 inline constexpr const char* kResourceDir = NOUGHTS_RESOURCE_DIR;
 inline constexpr const char* kTestDir = NOUGHTS_DESKTOP_TEST_DIR;  // this folder, with its scripts
+#ifdef MIX_RECORD
+inline constexpr const char* kMixRecord = MIX_RECORD;
+#endif
 #ifdef WINDOW_SESSION
 inline constexpr const char* kWindowSession = WINDOW_SESSION;
 inline constexpr const char* kWindowCheck = WINDOW_CHECK;

@@ -3,8 +3,8 @@
 #   window_session.sh NOUGHTS WINDOW_CHECK OUTDIR
 # Starts the game in its default window, clicks "2 players" while the window does not
 # have the focus (the click focuses it), then cell 1, presses Escape, and keeps a window
-# screenshot after each step (menu.png, board.png, mark.png, back.png); then asks the
-# game to end as a window manager would and writes its exit status to OUTDIR/status.
+# screenshot after each step (menu.png, board.png, mark.png, back.png); then presses
+# Escape on the main menu, which ends the game, and writes its exit status to OUTDIR/status.
 # Each step waits (up to a minute) until the window shows what that step brings.
 set -eu
 noughts=$1
@@ -64,7 +64,15 @@ click 184 312      # cell 1
 keep mark marked
 xdotool key --window "$wid" Escape
 keep back menu_back
-kill -TERM "$pid"  # SDL turns it into a quit request, as closing the window does
+# The back key on the main menu closes the window, as a phone closes the game. Until
+# the menu listens (it may still be coming in), the key does nothing: it is pressed
+# again until the game is gone.
+give_up=$(( $(date +%s) + 60 ))
+while kill -0 "$pid" 2>/dev/null; do
+  [ "$(date +%s)" -lt "$give_up" ] || { echo "the back key on the main menu never closed the window"; kill -TERM "$pid"; exit 1; }
+  xdotool key --window "$wid" Escape 2>/dev/null || true
+  sleep 0.2  # between presses
+done
 status=0
 wait "$pid" || status=$?
 echo "$status" >"$out/status"

@@ -1,9 +1,10 @@
 // The game in a real window on a virtual X display (Xvfb): it opens at 600 x 800,
 // takes mouse clicks (the first one on a window without the focus) and a key press
 // sent by xdotool, and its window's screenshots show the main menu, the board, a mark
-// in the clicked cell and the main menu again after the back key; closing it ends it
-// cleanly with the store on disk. A second session plays a whole round by keys alone,
-// with the focus ring on the screen. Skipped without xvfb-run.
+// in the clicked cell and the main menu again after the back key; the back key there
+// ends it cleanly with the store on disk, and its log has no debug lines. A second
+// session (--verbose) plays a whole round by keys alone, with the focus ring on the
+// screen. Skipped without xvfb-run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -78,7 +79,7 @@ TEST(WindowTest, PlaysWithMouseAndBackKeyAndClosesCleanly) {
     EXPECT_NE(readFile(dir + "/store.txt").find("ONE_TIME_LOAD_KEY 1"), std::string::npos);
     std::string log = readFile(dir + "/stderr.txt");
     EXPECT_NE(log.find("I/desktop: first frame presented"), std::string::npos) << log;
-    EXPECT_NE(log.find("D/engine: X==>"), std::string::npos) << log;  // the board heard the click
+    EXPECT_EQ(log.find("D/"), std::string::npos) << log;  // debug lines only with --verbose
     if (!HasFailure()) std::filesystem::remove_all(dir);  // kept to look at when something failed
 }
 

@@ -207,13 +207,15 @@ TEST_F(MainMenu, BackgroundAndForegroundLeaveAudioAloneWhileSwitchedOff) {
     }
 }
 
-TEST_F(MainMenu, BackKeyOnlyTellsTheActivity) {
+TEST_F(MainMenu, BackKeyOnlyTellsTheActivityAndAsksToLeave) {
     startAt(3.0);
     host->clearTrace();
     host->key(engine::KeyCode::Back);
     EXPECT_TRUE(host->traced("jni org/kestrel/cpp/AppActivity BackButtonClicked ()V missing"));
+    EXPECT_EQ(host->countTraced("quit"), 1u);
     host->advance(1.0);
-    for (const auto& line : host->events()) EXPECT_TRUE(line.starts_with("jni ") || line.starts_with("log ")) << line;
+    for (const auto& line : host->events())
+        EXPECT_TRUE(line.starts_with("jni ") || line.starts_with("log ") || line == "quit") << line;
     EXPECT_EQ(runningSceneName(), "HelloWorld");
 }
 

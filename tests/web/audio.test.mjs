@@ -1,7 +1,8 @@
 // Sound in the browser: the audio context waits for the first gesture and nothing
 // asked for before it, or before its file is decoded, is lost; the music switch; a player's touch handled at the
 // virtual time of the CPU's last mark is heard; a hidden page pauses the music and a
-// shown one resumes it.
+// shown one resumes it; the worst case of sounds that stack never clips through the
+// mix's limiter.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, withGame, Game, PHONE, CELLS, assertClean, cellsShown} from './harness.mjs';
@@ -181,5 +182,16 @@ test('a hidden page pauses the music and a shown one resumes it; with the music 
       await setVisibility(game, hidden);
       assert.equal(await playing(game), false, `music off, hidden ${hidden}`);
     }
+  });
+});
+
+test("the music, a mark's click and the win's sounds started at once never clip through the limiter", async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    const files = ['BG.mp3', 'Click_3.mp3', 'Dress_Sound.mp3', 'magic_effect.mp3'];
+    await game.page.waitForFunction((names) => window.noughts.soundsDecoded(names), files);
+    const {sum, limited} = await game.page.evaluate((names) => window.noughts.renderStacked(names), files);
+    assert.ok(sum > 1, `the plain sum clips: ${sum}`);
+    assert.ok(limited < 0.9, `the limited mix stays under -1 dBFS: ${limited}`);
+    assert.ok(limited > 0.6, `and is not silenced: ${limited}`);
   });
 });
