@@ -7,9 +7,9 @@
 // page fetches one file at a time, each when it is needed: the sounds as they are,
 // and each picture of PICTURES_DIR (NAME.png, and NAME@2x.png, NAME@3x.png where
 // there are such) as WebP, in the smallest of a few encodings that stays within
-// pictureBound of it (a palette through pngquant, then lossless WebP; near-lossless
-// WebP; lossy WebP, with lossless or lossy alpha; plain lossless WebP, exact, when none
-// does). OUT_DIR/pictures.json
+// pictureBound of it (a palette of 64, 128 or 256 colours through pngquant, then
+// lossless WebP; near-lossless WebP; lossy WebP, with lossy or else lossless alpha;
+// plain lossless WebP, exact, when none does). OUT_DIR/pictures.json
 // lists the pictures: each one's densities with its pixel size, whether every pixel
 // is opaque and how far from its centre it paints, as the renderer needs them.
 // PICTURES_DIR is SOURCE_ROOT/resources unless given.
@@ -154,41 +154,56 @@ export function pictureShape({width, height, data}) {
 // dithering the palette's steps stay flat areas, which compress better and lie closer
 // to the source at their worst pixel.
 const WEBP = ['cwebp', '-quiet'];
-const ENCODINGS = [
-  {name: 'palette', make: async (source, out) => {
-    await execFile('pngquant', ['--quality=0-100', '--nofs', '--speed=1', '--strip', '--force', '--output', `${out}.png`,
-                                '--', source]);
-    await execFile(WEBP[0], [...WEBP.slice(1), '-lossless', '-z', '6', `${out}.png`, '-o', out]);
-  }},
-  {name: 'near-lossless', make: (source, out) =>
-    execFile(WEBP[0], [...WEBP.slice(1), '-near_lossless', '60', '-z', '6', source, '-o', out])},
-  {name: 'lossy', make: (source, out) =>
-    execFile(WEBP[0], [...WEBP.slice(1), '-q', '80', '-alpha_q', '100', '-m', '6', '-sharp_yuv', source, '-o', out])},
+const webp = (...args) => execFile(WEBP[0], [...WEBP.slice(1), ...args]);
+// A palette of `colours` through pngquant, then lossless WebP.
+const palette = (colours) => async (source, out) => {
+  await execFile('pngquant', [String(colours), '--nofs', '--speed=3', '--strip', '--force', '--output', `${out}.png`,
+                              '--', source]);
+  await webp('-lossless', '-z', '6', `${out}.png`, '-o', out);
+};
+const ENCODINGS = {
+  'palette of 64': palette(64),
+  'palette of 128': palette(128),
+  'palette of 256': palette(256),
+  'near-lossless': (source, out) => webp('-near_lossless', '60', '-z', '6', source, '-o', out),
   // A smooth gradient of alpha (the round end's veil) takes a lossy alpha too.
-  {name: 'lossy alpha', make: (source, out) =>
-    execFile(WEBP[0], [...WEBP.slice(1), '-q', '50', '-alpha_q', '30', '-alpha_filter', 'best', '-m', '6', '-sharp_yuv',
-                       source, '-o', out])},
+  'lossy alpha': (source, out) => webp('-q', '50', '-alpha_q', '30', '-alpha_filter', 'best', '-m', '6', source, '-o', out),
+  'lossy': (source, out) => webp('-q', '80', '-alpha_q', '100', '-m', '4', source, '-o', out),
+};
+
+// The encodings tried on a picture, each a function of `within` (the encoding's bytes
+// and difference when it stays within the bound, else null). A larger palette is
+// tried only when a smaller one is not within, and lossless alpha only when lossy is not.
+const TRIES = [
+  async (within) => {
+    const middle = await within('palette of 128');
+    return middle ? (await within('palette of 64')) ?? middle : within('palette of 256');
+  },
+  (within) => within('near-lossless'),
+  async (within) => (await within('lossy alpha')) ?? within('lossy'),
 ];
-const EXACT = (source, out) => execFile(WEBP[0], [...WEBP.slice(1), '-lossless', '-exact', '-z', '6', source, '-o', out]);
 
 // The smallest encoding within the bound (else the exact one) and what it shows.
 async function encodePicture(source, out, scratch) {
   const pixels = decodePicture(readFileSync(source));
-  let best = null;
-  for (const {name, make} of ENCODINGS) {
-    const candidate = path.join(scratch, `${path.basename(out)}.${name}.webp`);
+  const within = async (name) => {
+    const candidate = path.join(scratch, `${path.basename(out)}.${name.replaceAll(' ', '-')}.webp`);
     try {
-      await make(source, candidate);
+      await ENCODINGS[name](source, candidate);
     } catch {
-      continue;  // pngquant found no palette good enough
+      return null;  // pngquant found no palette good enough
     }
     const bytes = readFileSync(candidate);
     const difference = pictureDifference(pixels, decodePicture(bytes));
-    const within = difference.mean <= pictureBound.mean && difference.max <= pictureBound.max;
-    if (within && (!best || bytes.length < best.bytes.length)) best = {name, bytes, difference};
+    return difference.mean <= pictureBound.mean && difference.max <= pictureBound.max ? {name, bytes, difference} : null;
+  };
+  let best = null;
+  for (const tryOn of TRIES) {
+    const found = await tryOn(within);
+    if (found && (!best || found.bytes.length < best.bytes.length)) best = found;
   }
   if (!best) {
-    await EXACT(source, out);
+    await webp('-lossless', '-exact', '-z', '6', source, '-o', out);
     best = {name: 'exact', bytes: readFileSync(out), difference: {mean: 0, max: 0}};
   }
   writeFileSync(out, best.bytes);
