@@ -104,6 +104,20 @@ test('each picture packed for the browser lies within the bound of its source, a
   assert.ok(listed['mainscreen_bg.png']['1'].opaque && !listed['music_on.png']['1'].opaque, 'opaque where it is');
 });
 
+test('each picture comes at every density the build renders, at that many times its pixels', () => {
+  const {pictures: listed} = JSON.parse(readFileSync(path.join(streamed, '..', 'pictures.json'), 'utf8'));
+  const built = readdirSync(path.join(site, '..', 'resources'));
+  const densities = ['1', ...['2', '3'].filter((density) => built.includes(`mainscreen_bg@${density}x.png`))];
+  for (const name of pictures) {
+    assert.deepEqual(Object.keys(listed[name]).sort(), densities, name);
+    const {width, height} = listed[name]['1'];
+    for (const density of densities) {
+      assert.deepEqual([listed[name][density].width, listed[name][density].height], [width * density, height * density],
+                       `${name} at ${density}x`);
+    }
+  }
+});
+
 test('a picture\'s shape: opaque only when every pixel is, its reach from the centre to its farthest shown pixel', () => {
   const picture = (width, height, alphas) => ({width, height, data: Uint8Array.from(alphas.flatMap((a) => [9, 9, 9, a]))});
   const cases = [
