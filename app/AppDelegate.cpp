@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/store.h"
+#include "board/BoardScene.h"
 #include "menus/HelloWorldScene.h"
 
 namespace {
@@ -40,6 +41,18 @@ void loadCounters() {
     forEachCounter([](const Counter& counter) { *counter.value = engine::store().getIntegerForKey(counter.key); });
 }
 
+// Another copy of the game on the same store counted rounds: the counters follow the
+// store, and a board on screen shows them, so that what is shown and counted next
+// starts from there.
+void followStore() {
+    loadCounters();
+    engine::Scene* scene = engine::Director::instance().activeScene();
+    if (!scene) return;
+    for (const auto& child : scene->children()) {
+        if (auto* board = dynamic_cast<BoardScene*>(child.get())) board->showCounters();
+    }
+}
+
 }  // namespace
 
 AppDelegate::~AppDelegate() = default;
@@ -50,6 +63,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setUpView();
     writeFirstRunDefaults();
     loadCounters();
+    engine::store().setChangeListener(followStore);
     if (MUSIC == 1) engine::audio().playBackgroundMusic("BG.mp3", true);
     engine::Director::instance().runWithScene(HelloWorld::createScene());
     return true;

@@ -182,7 +182,7 @@ void BM_Redraw(benchmark::State& state, Scene scene, engine::Size screen) {
     state.counters["changed_cpu_ms"] = perFrame(0);
     state.counters["whole_cpu_ms"] = perFrame(1);
     state.counters["direct_cpu_ms"] = perFrame(2);
-    state.counters["cpu_ratio"] = cpu[0] / cpu[2];  // against drawing every frame whole, as before
+    state.counters["cpu_ratio"] = cpu[0] / cpu[2];  // against drawing every frame whole straight onto the output
     state.counters["cpu_ratio_whole"] = cpu[0] / cpu[1];
     state.counters["changed_worst_ms"] = worst[0] * 1000;
     state.counters["direct_worst_ms"] = worst[2] * 1000;

@@ -9,8 +9,11 @@
 //    answer, 200,000 bytes a second shared) on each phone screen of SCREENS: bytes
 //    moved, requests, navigation to the first frame, median of 3;
 // 6. Lighthouse 12 (mobile, simulated throttling), median of 3: the four scores, total
-//    blocking time, layout shift, time to interactive, and the audits that fail.
-// `--only visits,lighthouse` (any of size, start, frames, idle, visits, lighthouse) runs some.
+//    blocking time, layout shift, time to interactive, and the audits that fail;
+// 7. navigation to the first frame on each engine (Chromium, WebKit, Firefox through the
+//    tests' drivers), the engines side by side, a fresh context each visit, median of 5,
+//    at a pixel ratio of 1, with each engine's ratio to Chromium.
+// `--only visits,engines` (any of size, start, frames, idle, visits, lighthouse, engines) runs some.
 import {access, readdir, readFile, stat, mkdtemp, rm} from 'node:fs/promises';
 import {execFile} from 'node:child_process';
 import {promisify} from 'node:util';
@@ -21,6 +24,7 @@ import {launchBrowser, persistentProfile, Game} from '../tests/web/harness.mjs';
 import {serve, defaultSite} from '../tests/web/server.mjs';
 import {openTwoPlayers, twoPlayerWin, menuInPlace, press} from '../tests/web/flows.mjs';
 import {slowLink} from './slow_link.mjs';
+import {ENGINES} from '../tests/web/drivers/engines.mjs';
 
 const args = process.argv.slice(2);
 const onlyAt = args.indexOf('--only');
@@ -275,6 +279,42 @@ async function lighthouse(server) {
   console.log(`  audits below 0.9 in any run: ${failing.join(', ') || 'none'}`);
 }
 
+// Navigation to the first frame on one engine, `runs` fresh visits; the page marks the
+// moment it shows the first frame.
+async function firstFrames(name, url, runs = 5) {
+  const browser = await ENGINES[name].launch();
+  const times = [];
+  try {
+    for (let run = 0; run < runs; run++) {
+      const context = await browser.newContext({viewport: {width: 360, height: 640}});
+      try {
+        const page = await context.newPage();
+        await page.goto(url);
+        await page.waitForFunction(() => performance.getEntriesByName('noughts-first-frame').length > 0, null,
+                                   {timeout: 30000});
+        times.push(await page.evaluate(() => performance.getEntriesByName('noughts-first-frame')[0].startTime));
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  return times;
+}
+
+async function engines(server) {
+  const names = Object.keys(ENGINES);
+  const results = await Promise.all(names.map((name) => firstFrames(name, server.url)));
+  const chromium = median(results[0]);
+  console.log('first frame on each engine (side by side, median of 5, pixel ratio 1):');
+  names.forEach((name, i) => {
+    const mid = median(results[i]);
+    console.log(`  ${name.padEnd(9)} ${ms(mid).padStart(9)}  x${(mid / chromium).toFixed(2)}  ` +
+                `(runs: ${results[i].map((t) => t.toFixed(0)).join(', ')} ms)`);
+  });
+}
+
 await stat(path.join(site, 'index.html'));
 if (wanted('size')) await siteSize();
 const server = await serve(site);
@@ -282,12 +322,15 @@ const browser = await launchBrowser();
 try {
   if (wanted('start')) await startUp(browser, server.url);
   if (wanted('frames')) {
-    await busiestSecond(browser, server.url);
-    await sceneFade(browser, server.url);
+    // The flows wait for the game's debug lines, which a release page writes only when asked.
+    const everyLine = new URL('?log=debug', server.url).href;
+    await busiestSecond(browser, everyLine);
+    await sceneFade(browser, everyLine);
   }
   if (wanted('idle')) await idleBoard(browser, server.url);
   if (wanted('visits')) await visits(server);
   if (wanted('lighthouse')) await lighthouse(server);
+  if (wanted('engines')) await engines(server);
 } finally {
   await browser.close();
   await server.close();

@@ -36,6 +36,8 @@ public:
     // Shows the mode's three counters and stores each under its key.
     void SCORE_UPDATE();
     void RESTART_SCORE();
+    // Shows the mode's counters as they are now (another copy of the game counted).
+    void showCounters();
 
     // ---- round end panel and next round
     void SHOW_COMPLETE(float);

@@ -2,7 +2,8 @@
 // cells with their place and mark ("top left, X"), whose turn it is, the result and
 // the counters, each said next to the picture that shows it; and a polite
 // announcement of each mark placed, of whose turn it is, of the result with the
-// counters, and of a new round. Against the CPU player one is "you".
+// counters, and of a new round. Against the CPU the sides keep the numbers the
+// pictures show, and say who is who: "Player 1, you", "Player 2, the computer".
 #include <string>
 
 #include "board/BoardScene.h"
@@ -17,21 +18,23 @@ constexpr int kCellTargetZ = 2;  // with the cells' boxes, under the round end p
 
 struct SideWords {
     const char* mark;
-    const char* name;   // in the scores
+    const char* name;        // in the scores said
+    const char* scoreLabel;  // the score label's words
     const char* turn;
     const char* wins;
 };
 
 // Element 0 unused; 1: player one, 2: player two.
 constexpr SideWords kTwoPlayers[3] = {
-    {"", "", "", ""},
-    {"X", "Player 1", "Player 1's turn", "Player 1 wins"},
-    {"O", "Player 2", "Player 2's turn", "Player 2 wins"},
+    {"", "", "", "", ""},
+    {"X", "Player 1", "Player 1 (X)", "Player 1's turn", "Player 1 wins"},
+    {"O", "Player 2", "Player 2 (O)", "Player 2's turn", "Player 2 wins"},
 };
 constexpr SideWords kAgainstCpu[3] = {
-    {"", "", "", ""},
-    {"X", "You", "Your turn", "You win"},
-    {"O", "Computer", "The computer's turn", "The computer wins"},
+    {"", "", "", "", ""},
+    {"X", "Player 1 (you)", "Player 1 (you, X)", "Player 1's turn, yours", "Player 1, you, win"},
+    {"O", "Player 2 (the computer)", "Player 2 (the computer, O)", "Player 2's turn, the computer's",
+     "Player 2, the computer, wins"},
 };
 
 // Cells 1..9 as a player names them; rows counted from the top.
@@ -94,7 +97,7 @@ std::string BoardScene::scoresText() const {
 void BoardScene::describeScores() {
     const ModeCounters& counters = traits_.counters;
     const int values[4] = {0, *counters.p1Wins.value, *counters.p2Wins.value, *counters.draws.value};
-    const std::string names[4] = {"", std::string(sideOf(traits_, 1).name) + " (X)", std::string(sideOf(traits_, 2).name) + " (O)", "Draws"};
+    const std::string names[4] = {"", sideOf(traits_, 1).scoreLabel, sideOf(traits_, 2).scoreLabel, "Draws"};
     for (int k = 1; k <= 3; ++k) {
         scoreLabels[k]->setAccessible({.role = AccessRole::Text, .label = names[k] + ": " + std::to_string(values[k])});
     }

@@ -77,13 +77,17 @@ void BoardScene::celebrate() {
 }
 
 void BoardScene::SCORE_UPDATE() {
+    showCounters();
+    storeCounter(traits_.counters.p1Wins);
+    storeCounter(traits_.counters.p2Wins);
+    storeCounter(traits_.counters.draws);
+}
+
+void BoardScene::showCounters() {
     const ModeCounters& counters = traits_.counters;
     scoreLabels[1]->setString(std::to_string(*counters.p1Wins.value));
     scoreLabels[2]->setString(std::to_string(*counters.p2Wins.value));
     scoreLabels[3]->setString(std::to_string(*counters.draws.value));
-    storeCounter(counters.p1Wins);
-    storeCounter(counters.p2Wins);
-    storeCounter(counters.draws);
     describeScores();
 }
 

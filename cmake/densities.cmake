@@ -8,7 +8,8 @@
 #                      denser screens
 #
 # Sets NOUGHTS_DENSITY_DIR (the folder) and NOUGHTS_DENSITY_FILES (its pictures);
-# noughts_density_rules() adds the rules that render them.
+# noughts_density_rules() adds the rules that render them (hosts/CMakeLists.txt, with
+# the target noughts_densities that another folder's targets depend on for them).
 find_program(NOUGHTS_RSVG_CONVERT rsvg-convert)
 if(NOUGHTS_RSVG_CONVERT AND EXISTS "${NOUGHTS_RSVG_CONVERT}")
   set(densities_found ON)

@@ -18,3 +18,13 @@ if(NOUGHTS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# A fuzzing build: every library instrumented for libFuzzer's coverage and under the
+# sanitizers; only the fuzz targets link libFuzzer itself (tests/fuzz).
+if(NOUGHTS_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "NOUGHTS_FUZZ needs clang (CXX=clang++): libFuzzer comes with it")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

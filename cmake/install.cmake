@@ -2,10 +2,6 @@
 # its resources in PREFIX/share/games/noughts, a menu entry, icons in the hicolor
 # theme, AppStream metadata and a manual page in section 6.
 set(NOUGHTS_APP_ID org.kestrel.noughts)
-set(NOUGHTS_HOMEPAGE "https://noughts.example" CACHE STRING
-    "The game's home page, named in its AppStream metadata (screenshots under /screenshots)")
-set(NOUGHTS_LICENSE "LicenseRef-proprietary" CACHE STRING
-    "The licence of the project's own work, as an SPDX expression")
 set(install_files ${PROJECT_SOURCE_DIR}/hosts/desktop/install)
 set(NOUGHTS_DATA_PATH ${CMAKE_INSTALL_PREFIX}/${NOUGHTS_INSTALL_DATA_DIR})
 
@@ -36,7 +32,17 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/hosts/web/site/icons/icon.svg RENAME ${NOUGHTS_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-# The manual page, compressed as man expects it (-n: no name or time stamp inside).
+# The manual page, compressed as man expects it (-n: no name or time stamp inside). It
+# names --java-classpath only where the program has the Java VM host built in.
+set(NOUGHTS_MAN_JAVA_SYNOPSIS "")
+set(NOUGHTS_MAN_JAVA_OPTION "")
+if(NOUGHTS_JVM)
+  set(NOUGHTS_MAN_JAVA_SYNOPSIS ".RB [ \\-\\-java\\-classpath\n.IR DIR ]\n")
+  string(CONCAT NOUGHTS_MAN_JAVA_OPTION ".TP\n.BI \\-\\-java\\-classpath \" DIR\"\n"
+         "For\n.BR replay :\nstarts an embedded Java VM (the installed JDK's, JAVA_HOME first) "
+         "with DIR on its class path, so that the game's calls to its Java activity reach the\n"
+         "classes compiled there. Without it every such call finds nothing and does nothing.\n")
+endif()
 configure_file(${install_files}/noughts.6.in ${PROJECT_BINARY_DIR}/install/noughts.6 @ONLY)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/install/noughts.6.gz
   COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/install/noughts.6 > ${PROJECT_BINARY_DIR}/install/noughts.6.gz

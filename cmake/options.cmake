@@ -1,6 +1,6 @@
 # The optional parts of the build. Each is on where its packages are found and can be
 # forced either way; the portable part (engine, game, bridge, headless host and their
-# tests) needs none of them, only a C++20 compiler, GoogleTest and a jni.h.
+# tests) needs none of them, only a C++20 compiler and GoogleTest.
 #
 #   NOUGHTS_DESKTOP  the SDL2 desktop host (SDL2, SDL2_image, SDL2_ttf, SDL2_mixer)
 #   NOUGHTS_JVM      the embedded Java VM and the tests against it (javac and a libjvm.so

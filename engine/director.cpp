@@ -6,6 +6,7 @@
 
 #include "engine/frame_clock.h"
 #include "engine/particle_system.h"
+#include "engine/store.h"
 
 namespace engine {
 namespace {
@@ -141,6 +142,7 @@ Scene* Director::activeScene() const { return transition_ ? transition_->incomin
 
 void Director::mainLoop(float dt) {
     beginWork();
+    store().poll();  // what other copies of the game stored reaches the game before its timers run
     frame_clock::advance(dt);
     // The scene being left keeps animating while it is still drawn (a press effect, a
     // burst), but runs no game code: its timers and input are over.

@@ -125,6 +125,8 @@ public:
 
     // Ends every scene and restores the start state (tests, shutdown).
     void reset();
+    // The scene that runs the game's code: the one fading in during a transition.
+    Scene* activeScene() const;
 
 private:
     Director() = default;
@@ -133,7 +135,6 @@ private:
         float duration;
         double elapsed = 0;
     };
-    Scene* activeScene() const;
     void advanceTransition(float dt);
     void runDueTimers(Scene& scene);
     EventListenerTouchOneByOne* claimant(int touchId) const;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/log.h"
 #include "engine/resources.h"
 
 namespace engine {
@@ -77,8 +78,14 @@ const FontMetrics* FontMetrics::forFile(const std::string& fontFile) {
     static std::map<std::string, std::unique_ptr<FontMetrics>> cache;
     auto found = cache.find(fontFile);
     if (found == cache.end()) {
-        std::string bytes;
-        found = cache.emplace(fontFile, readResource(fontFile, bytes) ? parse(bytes) : nullptr).first;
+        std::string bytes, problem;
+        std::unique_ptr<FontMetrics> font;
+        if (!readResource(fontFile, bytes, problem)) {
+            logPrint(LogPriority::Warn, kEngineLogTag, "cannot read font %s", problem.c_str());
+        } else if (!(font = parse(bytes))) {
+            logPrint(LogPriority::Warn, kEngineLogTag, "font %s has no tables to measure text with", fontFile.c_str());
+        }
+        found = cache.emplace(fontFile, std::move(font)).first;
     }
     return found->second.get();
 }

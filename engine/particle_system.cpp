@@ -144,9 +144,19 @@ void resetEffectsRandom() { effectsGenerator().seed(kEffectsSeed); }
 std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& file) {
     static std::map<std::string, std::shared_ptr<const ParticleConfig>> cache;
     if (auto found = cache.find(file); found != cache.end()) return found->second;
-    std::string xml;
-    std::optional<PlistDict> dict;
-    if (readResource(file, xml)) dict = parsePlistDict(xml);
+    std::string xml, problem;
+    std::shared_ptr<const ParticleConfig> config;
+    if (!readResource(file, xml, problem)) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "cannot read particle file %s", problem.c_str());
+    } else if (!(config = parse(xml))) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "particle file %s is not a particle dictionary", file.c_str());
+    }
+    cache[file] = config;
+    return config;
+}
+
+std::shared_ptr<const ParticleConfig> ParticleConfig::parse(const std::string& xml) {
+    std::optional<PlistDict> dict = parsePlistDict(xml);
     std::shared_ptr<ParticleConfig> config;
     if (dict && dict->count("texture")) {
         config = std::make_shared<ParticleConfig>();
@@ -181,10 +191,7 @@ std::shared_ptr<const ParticleConfig> ParticleConfig::load(const std::string& fi
         readColor(*dict, "endColorVariance", config->endColorVariance, kColorVarianceRange);
         auto additive = dict->find("additive");
         config->additive = additive != dict->end() && additive->second == "true";
-    } else {
-        logPrint(LogPriority::Warn, kEngineLogTag, "particle file not found or unreadable: %s", file.c_str());
     }
-    cache[file] = config;
     return config;
 }
 

@@ -41,8 +41,11 @@ struct ParticleConfig {
     float startColorVariance[4] = {0, 0, 0, 0}, endColorVariance[4] = {0, 0, 0, 0};
     bool additive = false;
 
-    // Null when the file is missing or not a particle dictionary.
+    // Null when the file cannot be read or is not a particle dictionary (said in the log
+    // once, with the reason); kept by file name.
     static std::shared_ptr<const ParticleConfig> load(const std::string& file);
+    // The effect a particle file's bytes describe; null when they are no particle dictionary.
+    static std::shared_ptr<const ParticleConfig> parse(const std::string& xml);
 };
 
 // Restarts the effects' own random sequence, so that a new game plays its effects as

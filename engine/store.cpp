@@ -1,7 +1,10 @@
 #include "engine/store.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -13,6 +16,8 @@ namespace {
 
 constexpr std::string_view kHeader = "noughts-store 1";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// How often the writer looks whether another copy wrote: a stat of the medium.
+constexpr auto kLookElsewhereEvery = std::chrono::milliseconds(250);
 
 // A key as the file's lines hold it: one word.
 bool validKey(std::string_view key) {
@@ -43,18 +48,49 @@ bool parseInt(std::string_view text, long long& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// The bytes as the store writes them, from a file an editor may have saved with a
-// byte-order mark, CRLF line ends or no final newline.
-std::string asWritten(std::string_view bytes) {
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    std::string text;
-    text.reserve(bytes.size() + 1);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        bool lineEnd = i + 1 == bytes.size() || bytes[i + 1] == '\n';
-        if (bytes[i] != '\r' || !lineEnd) text += bytes[i];
+// The lines of a store as an editor may have saved it: after a byte-order mark, with
+// LF or CRLF line ends, the last one perhaps without its newline. Read in place.
+class Lines {
+public:
+    explicit Lines(std::string_view bytes) : rest_(bytes) {
+        if (rest_.starts_with(kByteOrderMark)) rest_.remove_prefix(kByteOrderMark.size());
     }
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    return text;
+    bool done() const { return rest_.empty(); }
+    std::string_view next() {
+        auto end = rest_.find('\n');
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        return line;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+int clamped(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+// The entries with the steps made on top of them.
+void applyChanges(KeyValueStore::Entries& entries, const KeyValueStore::Changes& changes) {
+    for (const auto& [key, change] : changes) {
+        auto [it, made] = entries.try_emplace(key, change.made.value_or(0));
+        it->second = clamped(it->second + change.step);
+    }
+}
+
+// A later change after an earlier one: a key made anew starts over.
+void addChange(KeyValueStore::Change& into, const KeyValueStore::Change& later) {
+    if (later.made) {
+        into = later;
+    } else {
+        into.step += later.step;
+    }
+}
+
+void addChanges(KeyValueStore::Changes& into, const KeyValueStore::Changes& more) {
+    for (const auto& [key, change] : more) addChange(into[key], change);
 }
 
 std::unique_ptr<KeyValueStore>& installed() {
@@ -64,13 +100,21 @@ std::unique_ptr<KeyValueStore>& installed() {
 
 }  // namespace
 
-// Writes on a thread of its own, from a copy of the entries that only it touches.
-// Changes handed over while a write is under way are merged and written together
-// after it, since every write holds all the entries.
+bool StoreMedium::writeMerged(const Merge& merge, std::string& reason) {
+    std::string bytes, why;
+    const ReadStatus status = read(bytes, why);
+    const bool readable = status == ReadStatus::Ok || status == ReadStatus::Absent;
+    return writeDurably(merge(readable ? std::optional(status == ReadStatus::Ok ? bytes : "") : std::nullopt), reason);
+}
+
+// Writes on a thread of its own, with a copy of what the medium held that only it
+// touches. Changes handed over while a write is under way are added up and written
+// together after it. Between writes it looks every so often whether another copy
+// wrote, and reads what that copy left.
 class KeyValueStore::Writer {
 public:
-    Writer(StoreMedium& medium, Entries entries)
-        : medium_(medium), entries_(std::move(entries)), thread_([this] { run(); }) {}
+    Writer(StoreMedium& medium, Entries known)
+        : medium_(medium), known_(std::move(known)), thread_([this] { run(); }) {}
 
     // Writes what is still waiting, then stops.
     ~Writer() {
@@ -82,18 +126,19 @@ public:
         thread_.join();
     }
 
-    // Writes the entries with these changes; with none, writes them again.
-    void submit(Entries changes) {
+    // Writes the changes, with those of a write that failed.
+    void submit(const Changes& changes) {
         {
             std::lock_guard lock(mutex_);
-            if (waiting_.empty()) {
-                waiting_ = std::move(changes);
-            } else {
-                for (auto& [key, value] : changes) waiting_.insert_or_assign(key, value);
-            }
+            addChanges(waiting_, changes);
             due_ = true;
         }
         wake_.notify_one();
+    }
+
+    void setWakeUp(std::function<void()> wakeUp) {
+        std::lock_guard lock(mutex_);
+        wakeUp_ = std::move(wakeUp);
     }
 
     void waitUntilIdle() {
@@ -101,9 +146,11 @@ public:
         idle_.wait(lock, [this] { return !due_ && !writing_; });
     }
 
-    // How the latest write finished since the last call went; none when no write finished.
-    std::optional<Outcome> takeOutcome() {
+    // How the latest write finished, none when no write finished since the last call;
+    // and what the medium holds, when it is known and no change is on its way to it.
+    std::optional<Outcome> takeOutcome(std::optional<Entries>& learnt) {
         std::lock_guard lock(mutex_);
+        if (!due_ && !writing_ && waiting_.empty() && learnt_) learnt = std::exchange(learnt_, std::nullopt);
         return std::exchange(outcome_, std::nullopt);
     }
 
@@ -111,29 +158,57 @@ private:
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return due_ || stopping_; });
-            if (!due_) return;
-            Entries changes = std::exchange(waiting_, {});
+            wake_.wait_for(lock, kLookElsewhereEvery, [this] { return due_ || stopping_; });
+            if (!due_) {
+                if (stopping_) return;
+                lock.unlock();
+                std::optional<Entries> read = readIfChangedElsewhere();
+                lock.lock();
+                if (!read) continue;
+                learnt_ = std::move(read);
+                if (wakeUp_) wakeUp_();
+                continue;
+            }
+            Changes changes = std::exchange(waiting_, {});
             due_ = false;
             writing_ = true;
             lock.unlock();
-            for (auto& [key, value] : changes) entries_.insert_or_assign(key, value);
             Outcome outcome;
-            outcome.written = medium_.writeDurably(serialize(entries_), outcome.reason);
+            Entries written;
+            outcome.written = medium_.writeMerged(
+                [&](const std::optional<std::string>& now) {
+                    written = merged(now, known_, changes);
+                    return serialize(written);
+                },
+                outcome.reason);
+            if (outcome.written) known_ = written;
             lock.lock();
+            if (!outcome.written) addChanges(waiting_, changes);  // written with the next flush
             writing_ = false;
             outcome_ = std::move(outcome);
+            if (outcome_->written) learnt_ = known_;
             if (!due_) idle_.notify_all();
         }
     }
 
+    std::optional<Entries> readIfChangedElsewhere() {
+        if (!medium_.changedElsewhere()) return std::nullopt;
+        std::string bytes, reason;
+        if (medium_.read(bytes, reason) != StoreMedium::ReadStatus::Ok) return std::nullopt;
+        auto read = parse(bytes);
+        if (read) known_ = *read;
+        return read;
+    }
+
     StoreMedium& medium_;
-    Entries entries_;  // the writer thread's own
+    Entries known_;  // the writer thread's own
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
-    Entries waiting_;
+    Changes waiting_;
     bool due_ = false;
     std::optional<Outcome> outcome_;
+    std::optional<Entries> learnt_;
+    std::function<void()> wakeUp_;
     bool writing_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once the rest is set up
@@ -141,6 +216,7 @@ private:
 
 KeyValueStore::KeyValueStore(std::unique_ptr<StoreMedium> medium) : medium_(std::move(medium)) {
     load();
+    known_ = entries_;
     if (medium_ && medium_->slowToWrite()) writer_ = std::make_unique<Writer>(*medium_, entries_);
 }
 
@@ -154,28 +230,38 @@ void KeyValueStore::load() {
     case StoreMedium::ReadStatus::Absent: return;
     case StoreMedium::ReadStatus::Error: return refuseMedium("cannot be read (" + reason + "); left alone");
     case StoreMedium::ReadStatus::NotAFile: return refuseMedium("is not a regular file (" + reason + "); left alone");
+    case StoreMedium::ReadStatus::TooLarge: return setAside("is too large for a store (" + reason + ")");
     case StoreMedium::ReadStatus::Ok:
     case StoreMedium::ReadStatus::ReadOnly: break;
     }
     auto parsed = parse(bytes);
+    bytes = {};
     if (parsed) entries_ = std::move(*parsed);
     if (status == StoreMedium::ReadStatus::ReadOnly) {
         return refuseMedium("is read-only (" + reason + ")" +
                             (parsed ? "; read, never written" : " and cannot be parsed; left alone, starting empty"));
     }
-    if (parsed) return;
+    if (!parsed) setAside("cannot be parsed");
+}
+
+// Bytes that are no store are moved aside, never deleted: the game starts from zero.
+void KeyValueStore::setAside(const std::string& why) {
+    std::string reason;
     std::string aside = medium_->setAside(reason);
     if (aside.empty()) {
-        return refuseMedium("cannot be parsed and could not be set aside (" + reason + "); left in place, starting empty");
+        return refuseMedium(why + " and could not be set aside (" + reason + "); left in place, starting empty");
     }
-    logPrint(LogPriority::Error, kEngineLogTag, "store %s cannot be parsed; kept aside as %s; starting empty",
-             medium_->location().c_str(), aside.c_str());
+    logPrint(LogPriority::Error, kEngineLogTag, "store %s %s; kept aside as %s; starting empty",
+             medium_->location().c_str(), why.c_str(), aside.c_str());
 }
 
 // What cannot be read or written is never replaced: the game plays on with the store in memory.
 void KeyValueStore::refuseMedium(const std::string& problem) {
     logPrint(LogPriority::Error, kEngineLogTag, "store %s %s; counters kept in memory only",
              medium_->location().c_str(), problem.c_str());
+    tellPlayer(Notice::Refused, "Your scores are not being saved: " + medium_->location() + " " +
+                                    problem.substr(0, problem.find(';')) +
+                                    ". They are kept until the game closes.");
     medium_.reset();
 }
 
@@ -194,8 +280,8 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
     }
     auto [it, inserted] = entries_.try_emplace(key, value);
     if (!inserted && it->second == value) return;
+    addChange(changes_[key], inserted ? Change{0, value} : Change{static_cast<long long>(value) - it->second, std::nullopt});
     it->second = value;
-    changes_.insert_or_assign(key, value);
 }
 
 void KeyValueStore::flush() {
@@ -207,9 +293,21 @@ void KeyValueStore::flush() {
         writeProblem_.reset();  // until the writer says otherwise
         return;
     }
-    changes_.clear();
+    const Changes changes = std::exchange(changes_, {});
+    Entries written;
     Outcome outcome;
-    outcome.written = medium_->writeDurably(serialize(entries_), outcome.reason);
+    outcome.written = medium_->writeMerged(
+        [&](const std::optional<std::string>& now) {
+            written = merged(now, known_, changes);
+            return serialize(written);
+        },
+        outcome.reason);
+    if (outcome.written) {
+        known_ = written;
+        learnt_ = std::move(written);
+    } else {
+        addChanges(changes_, changes);  // written again at the next flush
+    }
     noteWrite(outcome);
 }
 
@@ -221,11 +319,35 @@ bool KeyValueStore::waitUntilWritten() {
     return !writeProblem_;
 }
 
+void KeyValueStore::poll() {
+    if (!medium_) return;
+    if (writer_) {
+        takeBackgroundOutcome();
+    } else if (medium_->changedElsewhere()) {
+        std::string bytes, reason;
+        if (medium_->read(bytes, reason) == StoreMedium::ReadStatus::Ok) {
+            if (auto read = parse(bytes)) learnt_ = known_ = std::move(*read);
+        }
+    }
+    if (!learnt_) return;
+    Entries now = std::move(*learnt_);
+    learnt_.reset();
+    applyChanges(now, changes_);
+    if (now == entries_) return;
+    entries_ = std::move(now);
+    if (changeListener_) changeListener_();
+}
+
+void KeyValueStore::setWakeUp(std::function<void()> wakeUp) {
+    if (writer_) writer_->setWakeUp(std::move(wakeUp));
+}
+
 bool KeyValueStore::close() {
     if (!medium_) return true;
     if (writer_) {
         writer_->waitUntilIdle();
-        if (auto outcome = writer_->takeOutcome()) {
+        std::optional<Entries> learnt;
+        if (auto outcome = writer_->takeOutcome(learnt)) {
             writeProblem_.reset();
             if (!outcome->written) writeProblem_ = outcome->reason;
         }
@@ -235,6 +357,8 @@ bool KeyValueStore::close() {
         logPrint(LogPriority::Error, kEngineLogTag,
                  "store %s could not be written (%s): this session's counters were not saved",
                  medium_->location().c_str(), writeProblem_->c_str());
+        tellPlayer(Notice::NotSaved, "The scores of this game were not saved: " + medium_->location() +
+                                         " could not be written (" + *writeProblem_ + ").");
     }
     medium_.reset();
     return !writeProblem_;
@@ -242,7 +366,10 @@ bool KeyValueStore::close() {
 
 void KeyValueStore::takeBackgroundOutcome() {
     if (!writer_) return;
-    if (auto outcome = writer_->takeOutcome()) noteWrite(*outcome);
+    std::optional<Entries> learnt;
+    auto outcome = writer_->takeOutcome(learnt);
+    if (learnt) learnt_ = std::move(learnt);
+    if (outcome) noteWrite(*outcome);
 }
 
 // A failed write leaves the entries to be written again at the next flush.
@@ -257,6 +384,25 @@ void KeyValueStore::noteWrite(const Outcome& outcome) {
         logPrint(LogPriority::Error, kEngineLogTag, "store %s could not be written (%s); will try again at the next save",
                  medium_->location().c_str(), outcome.reason.c_str());
         writeFailureReported_ = true;
+        tellPlayer(Notice::WriteFailed, "Your scores could not be saved: " + medium_->location() +
+                                            " could not be written (" + outcome.reason +
+                                            "). The game tries again after each round.");
+    }
+}
+
+void KeyValueStore::setNoticeListener(std::function<void(const std::string&)> listener) {
+    noticeListener_ = std::move(listener);
+    if (!noticeListener_) return;
+    for (const std::string& sentence : std::exchange(unheardNotices_, {})) noticeListener_(sentence);
+}
+
+void KeyValueStore::tellPlayer(Notice kind, const std::string& sentence) {
+    bool& told = told_[static_cast<int>(kind)];
+    if (std::exchange(told, true)) return;
+    if (noticeListener_) {
+        noticeListener_(sentence);
+    } else {
+        unheardNotices_.push_back(sentence);
     }
 }
 
@@ -285,32 +431,34 @@ std::string KeyValueStore::serialize(const Entries& entries) {
     return out;
 }
 
-std::optional<KeyValueStore::Entries> KeyValueStore::parse(const std::string& bytes) {
-    const std::string text = asWritten(bytes);
-    std::string_view rest(text);
-    auto nextLine = [&rest]() {
-        auto end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end + 1);
-        return line;
-    };
-    if (rest.empty() || nextLine() != kHeader) return std::nullopt;
+std::optional<KeyValueStore::Entries> KeyValueStore::parse(std::string_view bytes) {
+    Lines lines(bytes);
+    if (lines.done() || lines.next() != kHeader) return std::nullopt;
     Entries entries;
-    while (!rest.empty()) {
-        std::string_view line = nextLine();
+    while (!lines.done()) {
+        std::string_view line = lines.next();
         auto space = line.find(' ');
         if (space == std::string_view::npos) return std::nullopt;
         std::string_view key = line.substr(0, space);
         long long value = 0;
         if (!parseInt(line.substr(space + 1), value)) return std::nullopt;
         if (key == "end") {
-            if (!rest.empty() || value != static_cast<long long>(entries.size())) return std::nullopt;
+            if (!lines.done() || value != static_cast<long long>(entries.size())) return std::nullopt;
             return entries;
         }
         if (value < INT32_MIN || value > INT32_MAX || !validKey(key)) return std::nullopt;
         if (!entries.emplace(std::string(key), static_cast<int>(value)).second) return std::nullopt;
     }
     return std::nullopt;  // no end line: truncated
+}
+
+KeyValueStore::Entries KeyValueStore::merged(const std::optional<std::string>& now, const Entries& known,
+                                             const Changes& changes) {
+    std::optional<Entries> there = now ? parse(*now) : std::nullopt;
+    if (now && now->empty()) there = Entries{};
+    Entries result = there ? std::move(*there) : known;
+    applyChanges(result, changes);
+    return result;
 }
 
 KeyValueStore& store() { return *installed(); }

@@ -44,25 +44,28 @@ std::pair<std::string, int> densityOf(const std::string& file) {
 
 namespace {
 
-// Points the texture at its picture at the density, else at 1x. Its size, once known,
-// stays: a density's picture has exactly that many times its pixels.
-bool loadAt(Texture& texture, int density) {
+// Points the texture at its picture at the density, else at 1x; false, with what is
+// wrong with the 1x file, when neither can be had. Its size, once known, stays: a
+// density's picture has exactly that many times its pixels.
+bool loadAt(Texture& texture, int density, std::string& problem) {
     Size pixels;
     for (int tried = density;; tried = 1) {
         const std::string file = densityFile(texture.file, tried);
-        if (!assets().pictureSize(file, pixels)) {
-            if (tried == 1) break;
-            continue;
+        std::string reason;
+        if (assets().pictureSize(file, pixels, reason)) {
+            texture.pixelFile = file;
+            texture.density = tried;
+            const auto scale = static_cast<float>(tried);
+            if (texture.size.width <= 0) texture.size = {pixels.width / scale, pixels.height / scale};
+            return true;
         }
-        texture.pixelFile = file;
-        texture.density = tried;
-        const auto scale = static_cast<float>(tried);
-        if (texture.size.width <= 0) texture.size = {pixels.width / scale, pixels.height / scale};
-        return true;
+        if (tried == 1) {
+            problem = reason;
+            texture.pixelFile.clear();
+            texture.density = 1;
+            return false;
+        }
     }
-    texture.pixelFile.clear();
-    texture.density = 1;
-    return false;
 }
 
 }  // namespace
@@ -77,8 +80,8 @@ const Texture* TextureCache::get(const std::string& file) {
     Texture& texture = textures_.emplace_back();
     texture.file = file;
     texture.id = static_cast<int>(textures_.size());
-    if (!loadAt(texture, density_)) {
-        logPrint(LogPriority::Warn, kEngineLogTag, "image not found or not a PNG: %s", file.c_str());
+    if (std::string problem; !loadAt(texture, density_, problem)) {
+        logPrint(LogPriority::Warn, kEngineLogTag, "%s", problem.c_str());
     }
     byFile_[file] = &texture;
     return &texture;
@@ -88,7 +91,8 @@ void TextureCache::setDensity(int density) {
     density = std::clamp(density, 1, kMostDensity);
     if (density == density_) return;
     density_ = density;
-    for (Texture& texture : textures_) loadAt(texture, density_);
+    std::string problem;  // said when the texture was first asked for
+    for (Texture& texture : textures_) loadAt(texture, density_, problem);
 }
 
 void TextureCache::clear() {

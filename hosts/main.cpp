@@ -18,6 +18,11 @@
 namespace {
 
 constexpr int kBadUsage = 2, kNoResources = 1;
+#ifdef NOUGHTS_HAVE_JVM
+constexpr const char* kJavaOption = " [--java-classpath DIR]";
+#else
+constexpr const char* kJavaOption = "";
+#endif
 
 bool has(const std::vector<char*>& args, std::string_view word) {
     for (size_t i = 1; i < args.size(); ++i) {
@@ -55,8 +60,8 @@ int run(std::vector<char*>& args) {
 #ifdef NOUGHTS_HAVE_DESKTOP
     return desktop::main(argc, args.data());
 #else
-    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR]"
-                         " [--resources DIR]\n(this build has no desktop window)\n");
+    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE]%s [--resources DIR]\n"
+                         "(this build has no desktop window)\n", kJavaOption);
     return kBadUsage;
 #endif
 }

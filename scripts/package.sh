@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds a Release tree from scratch in build-package/ and makes the game's Debian
-# package from its `cmake --install` tree; prints the package's path.
+# Builds the game's Debian source and binary packages (debian/, dpkg-buildpackage)
+# from a clean copy of the tree in build-package/; prints the binary package's path.
 #   scripts/package.sh [--build-dir DIR]   (default build-package)
 #   scripts/package.sh --icons             renders the desktop icons from their SVG
-# The package's Depends come from the libraries the program links (dpkg-shlibdeps).
+# The copy holds the files git knows (tracked, or new and not ignored) as they are in
+# the working tree, so no build folder ends up in the source package. The packages'
+# time stamps are the last commit's (SOURCE_DATE_EPOCH, unless already set): two runs
+# on the same commit give the same bytes. DEB_BUILD_OPTIONS is passed on (nostrip,
+# noopt, ...), with parallel=NOUGHTS_JOBS added unless it names a parallel= itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-package
@@ -21,45 +25,30 @@ while [ $# -gt 0 ]; do
     *) echo "usage: scripts/package.sh [--build-dir DIR] [--icons]" >&2; exit 2 ;;
   esac
 done
-scripts/setup.sh play package
+scripts/setup.sh package
 
-# Debian's hardening flags, all of them (stack protector, fortified calls, a fully
-# read-only global offset table).
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+name=$(dpkg-parsechangelog -S Source)
+version=$(dpkg-parsechangelog -S Version)
+source=$build/$name-$version
 rm -rf "$build"
-cmake -S . -B "$build/tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBUILD_TESTING=OFF -DNOUGHTS_BENCH=OFF -DNOUGHTS_JVM=OFF -DNOUGHTS_DESKTOP=ON >/dev/null
-cmake --build "$build/tree" -j"${NOUGHTS_JOBS:-$(nproc)}"
+mkdir -p "$source"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do
+      if [ -e "$file" ] || [ -L "$file" ]; then printf '%s\0' "$file"; fi
+    done | xargs -0 cp -P --parents -t "$source"
+  export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+else
+  find . -mindepth 1 -maxdepth 1 ! -name 'build*' ! -name node_modules -exec cp -a -t "$source" {} +
+fi
 
-name=noughts
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/tree/CMakeCache.txt")
-arch=$(dpkg --print-architecture)
-root=$build/root
-DESTDIR=$PWD/$root cmake --install "$build/tree" >/dev/null
-# As Debian's own packages are stripped: no debugging symbols, no compiler notes.
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$root/usr/games/$name"
-
-doc=$root/usr/share/doc/$name
-mkdir -p "$doc"
-cp hosts/desktop/install/debian/copyright "$doc/copyright"
-sed "s/@VERSION@/$version/" hosts/desktop/install/debian/changelog | gzip -9n >"$doc/changelog.gz"
-
-# dpkg-shlibdeps reads the source package's name from debian/control.
-shlibs=$build/shlibs
-mkdir -p "$shlibs/debian"
-printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$name" "$name" >"$shlibs/debian/control"
-depends=$(cd "$shlibs" && dpkg-shlibdeps -O "$OLDPWD/$root/usr/games/$name" 2>/dev/null |
-          sed -n 's/^shlibs:Depends=//p')
-
-mkdir -p "$root/DEBIAN"
-sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@DEPENDS@/$depends/" \
-    -e "s/@SIZE@/$(du -sk --exclude=DEBIAN "$root" | cut -f1)/" hosts/desktop/install/debian/control >"$root/DEBIAN/control"
-find "$root" -type d -exec chmod 0755 {} +
-find "$root/usr/share" -type f -exec chmod 0644 {} +
-(cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$root/DEBIAN/md5sums"
-
-package=$build/${name}_${version}_${arch}.deb
-dpkg-deb --root-owner-group -Zxz --build "$root" "$package" >/dev/null
-echo "$package"
+options=${DEB_BUILD_OPTIONS:-}
+case " $options " in
+  *" parallel="*) ;;
+  *) options="${options:+$options }parallel=${NOUGHTS_JOBS:-$(nproc)}" ;;
+esac
+(cd "$source" && DEB_BUILD_OPTIONS=$options dpkg-buildpackage -us -uc >../build.log 2>&1) || {
+  cat "$build/build.log" >&2
+  exit 1
+}
+echo "$build/${name}_${version}_$(dpkg --print-architecture).deb"

@@ -7,8 +7,9 @@
 RATE=44100
 SOX=(sox -R -V2)
 
-# Loudness targets in LUFS (ITU-R BS.1770, as ffmpeg's ebur128 filter measures it):
-# the music's integrated loudness, and each effect's loudest 400 ms (its maximum
+# Loudness targets in LUFS (ITU-R BS.1770, as ffmpeg's ebur128 filter measures it, a
+# mono file as the game plays it: the same on both channels, dual mono, 3 LU above
+# the file on one): the music's integrated loudness, and each effect's loudest 400 ms (its maximum
 # momentary loudness, in a 400 ms window for an effect shorter than that). The longer
 # effects reach a little above the music's integrated loudness, so that they are heard
 # over it; the clicks stay under it, the soft tap under those. No sound peaks above PEAK_LIMIT (a
@@ -60,12 +61,12 @@ mix_many() {
     rm -f "${parts[@]}"
 }
 
-# loudness WAV integrated|momentary: the file's integrated or maximum momentary
-# loudness in LUFS, measured with a second of silence on both sides (so that a short
-# effect fills a whole window).
+# loudness WAV integrated|momentary: the mono file's integrated or maximum momentary
+# loudness in LUFS as dual mono, measured with a second of silence on both sides (so
+# that a short effect fills a whole window).
 loudness() {
     "${SOX[@]}" "$1" "$1.padded.wav" pad 1 1
-    ffmpeg -nostdin -hide_banner -nostats -i "$1.padded.wav" -af ebur128 -f null - 2>&1 |
+    ffmpeg -nostdin -hide_banner -nostats -i "$1.padded.wav" -af ebur128=dualmono=true -f null - 2>&1 |
         awk -v kind="$2" '
             / M:/ { for (i = 1; i < NF; i++) if ($i == "M:" && (!seen || $(i + 1) + 0 > most)) { most = $(i + 1) + 0; seen = 1 } }
             /^ *I:/ { integrated = $2 }

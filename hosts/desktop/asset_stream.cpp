@@ -48,8 +48,9 @@ int closeStream(SDL_RWops* stream) {
 
 SDL_RWops* openAssetStream(const engine::AssetReader& assets, const std::string& file) {
     auto contents = std::make_unique<Held>();
-    if (!assets.read(file, contents->bytes)) {
-        SDL_SetError("cannot read %s", file.c_str());
+    std::string problem;
+    if (!assets.read(file, contents->bytes, problem)) {
+        SDL_SetError("cannot read %s", problem.c_str());
         return nullptr;
     }
     SDL_RWops* stream = SDL_AllocRW();

@@ -20,9 +20,18 @@ namespace {
 constexpr int kBadUsage = 2;
 constexpr int kSmallestScreen = 16, kLargestScreen = 16384;  // view pixels, each side
 
+// The replay's Java option, where the program has the Java VM host built in.
+#ifdef NOUGHTS_HAVE_JVM
+#define NOUGHTS_JAVA_USAGE " [--java-classpath DIR]"
+#define NOUGHTS_JAVA_HELP "  --java-classpath DIR a replay's calls to the Java activity reach the classes in DIR\n"
+#else
+#define NOUGHTS_JAVA_USAGE ""
+#define NOUGHTS_JAVA_HELP ""
+#endif
+
 constexpr const char* kUsage =
-    "usage: noughts [play] [--screen W H] [--store FILE] [--resources DIR]\n"
-    "       noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR] [--resources DIR]\n"
+    "usage: noughts [play] [--screen W H] [--frames N] [--verbose] [--store FILE] [--resources DIR]\n"
+    "       noughts replay SCRIPT [--exact] [--store FILE]" NOUGHTS_JAVA_USAGE " [--resources DIR]\n"
     "       noughts replay SCRIPT --window [--store FILE] [--resources DIR]\n"
     "       noughts shot SCRIPT OUT.png [--store FILE] [--resources DIR]\n"
     "       noughts --help | --version\n";
@@ -30,11 +39,16 @@ constexpr const char* kUsage =
 constexpr const char* kHelp =
     "\n"
     "  play (the default)   the game in a window; the mouse is the finger, Escape the back key;\n"
-    "                       Tab and the arrows move the focus, Enter or Space press\n"
+    "                       Tab and the arrows move the focus, Enter or Space press;\n"
+    "                       F11 or Alt+Enter full screen; a game controller plays too\n"
     "  --screen W H         the phone's screen in pixels (default 600 800, the layout's own shape)\n"
+    "  --frames N           plays N frames, then ends as closing the window does\n"
+    "  --verbose            the debug lines on standard error too, one for every touch and round end\n"
     "  --store FILE         the counters' file (default $XDG_DATA_HOME/noughts/store.txt)\n"
     "  replay SCRIPT        a script of taps and waits on a virtual clock; its trace on standard output\n"
     "  --exact              the trace's numbers in hexadecimal floating notation, alike on every processor\n"
+    NOUGHTS_JAVA_HELP
+    "  --window             the replay shown in a window, in real time\n"
     "  shot SCRIPT OUT.png  a replay with no display; its last frame as a PNG\n"
     "  --resources DIR      the game's pictures, sounds and font (default: found beside the program)\n"
     "  --version            the version\n"
@@ -61,10 +75,11 @@ struct Parsed {
 };
 
 std::string screenProblem(const std::vector<std::string_view>& words, size_t at) {
-    std::string got;
-    for (size_t i = at + 1; i < words.size() && i <= at + 2; ++i) got += " " + std::string(words[i]);
-    return "--screen takes a width and a height in pixels, whole numbers from " + std::to_string(kSmallestScreen) +
-           " to " + std::to_string(kLargestScreen) + (got.empty() ? " (got none)" : " (got" + got + ")");
+    std::string problem = "--screen takes a width and a height in pixels, whole numbers from " +
+                          std::to_string(kSmallestScreen) + " to " + std::to_string(kLargestScreen) + " (got";
+    size_t last = std::min(words.size(), at + 3);
+    for (size_t i = at + 1; i < last; ++i) problem.append(" ").append(words[i]);
+    return problem.append(last > at + 1 ? ")" : " none)");
 }
 
 Parsed parseOptions(const std::vector<std::string_view>& words) {

@@ -1,5 +1,6 @@
 #include "hosts/desktop/input.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "engine/director.h"
@@ -27,7 +28,38 @@ std::optional<common::FocusKey> focusKeyOf(const SDL_Keysym& key) {
     }
 }
 
+bool togglesFullScreen(const SDL_Keysym& key) {
+    return key.sym == SDLK_F11 || ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
+}
+
+std::optional<common::FocusKey> focusKeyOf(SDL_GameControllerButton button) {
+    using common::FocusKey;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return FocusKey::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return FocusKey::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return FocusKey::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return FocusKey::Right;
+        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_START: return FocusKey::Press;
+        default: return std::nullopt;
+    }
+}
+
+// A stick counts as pushed past half way, and as back in the centre under a quarter:
+// one move of the focus for each push.
+constexpr int kStickPushed = 16384, kStickCentred = 8192;
+
+int stickPosition(int value, int was) {
+    if (value >= kStickPushed) return 1;
+    if (value <= -kStickPushed) return -1;
+    return std::abs(value) < kStickCentred ? 0 : was;
+}
+
 }  // namespace
+
+InputMapper::~InputMapper() {
+    for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+}
 
 InputMapper::Effect InputMapper::handle(const SDL_Event& event, const common::ViewFit& fit, engine::Size window) {
     switch (event.type) {
@@ -40,7 +72,12 @@ InputMapper::Effect InputMapper::handle(const SDL_Event& event, const common::Vi
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: onFinger(event.tfinger, fit, window); return Effect::None;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: onKey(event.key); return Effect::None;
+        case SDL_KEYUP: return onKey(event.key);
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED: onControllerDevice(event.cdevice); return Effect::None;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: onControllerButton(event.cbutton); return Effect::None;
+        case SDL_CONTROLLERAXISMOTION: return onControllerAxis(event.caxis);
         default: return Effect::None;
     }
 }
@@ -87,14 +124,56 @@ void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const common::View
     }
 }
 
-void InputMapper::onKey(const SDL_KeyboardEvent& event) {
+InputMapper::Effect InputMapper::onKey(const SDL_KeyboardEvent& event) {
+    const bool pressed = event.type == SDL_KEYDOWN;
+    if (togglesFullScreen(event.keysym)) return pressed && !event.repeat ? Effect::ToggleFullScreen : Effect::None;
     if (common::isBackKey(SDL_GetKeyName(event.keysym.sym))) {
-        if (!event.repeat) engine::Director::instance().dispatchKey(engine::KeyCode::Back, event.type == SDL_KEYUP);
-        return;
+        if (!event.repeat) engine::Director::instance().dispatchKey(engine::KeyCode::Back, !pressed);
+        return Effect::None;
     }
     // A held arrow or Tab moves on; a held Enter or Space presses once.
     auto key = focusKeyOf(event.keysym);
-    if (key && event.type == SDL_KEYDOWN && !(event.repeat && *key == common::FocusKey::Press)) onFocusKey(*key);
+    if (key && pressed && !(event.repeat && *key == common::FocusKey::Press)) onFocusKey(*key);
+    return Effect::None;
+}
+
+// Added: `which` is the device's index; removed: its instance id.
+void InputMapper::onControllerDevice(const SDL_ControllerDeviceEvent& event) {
+    if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        if (auto found = controllers_.find(event.which); found != controllers_.end()) {
+            SDL_GameControllerClose(found->second);
+            controllers_.erase(found);
+            std::erase_if(sticks_, [&](const auto& stick) { return stick.first.first == event.which; });
+        }
+        return;
+    }
+    SDL_GameController* controller = SDL_GameControllerOpen(event.which);
+    if (!controller) return;
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (!controllers_.emplace(id, controller).second) SDL_GameControllerClose(controller);  // told twice
+}
+
+void InputMapper::onControllerButton(const SDL_ControllerButtonEvent& event) {
+    const bool pressed = event.type == SDL_CONTROLLERBUTTONDOWN;
+    const auto button = static_cast<SDL_GameControllerButton>(event.button);
+    if (button == SDL_CONTROLLER_BUTTON_B) {
+        engine::Director::instance().dispatchKey(engine::KeyCode::Back, !pressed);
+        return;
+    }
+    if (auto key = focusKeyOf(button); key && pressed) onFocusKey(*key);
+}
+
+InputMapper::Effect InputMapper::onControllerAxis(const SDL_ControllerAxisEvent& event) {
+    using common::FocusKey;
+    const bool across = event.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (!across && event.axis != SDL_CONTROLLER_AXIS_LEFTY) return Effect::Unheard;
+    int& position = sticks_[{event.which, event.axis}];
+    const int now = stickPosition(event.value, position);
+    const bool pushed = now != 0 && now != position;
+    position = now;
+    if (!pushed) return Effect::Unheard;
+    onFocusKey(across ? (now > 0 ? FocusKey::Right : FocusKey::Left) : (now > 0 ? FocusKey::Down : FocusKey::Up));
+    return Effect::None;
 }
 
 // A press is a tap at the element's centre: the touch a finger makes there.

@@ -5,10 +5,14 @@
 // window ends the program. Tab, Shift+Tab and the arrows move the focus among what
 // the scene can press (hosts/common/key_focus.h), Enter and Space press the focused
 // element: a touch that begins and ends at its centre. The mouse or a finger takes
-// the focus away.
+// the focus away. F11 and Alt+Enter toggle full screen. Game controllers, opened as
+// they are plugged in and closed as they go: the d-pad and the left stick move the
+// focus as the arrows do, A and Start press the focused element, B is the back key.
 #pragma once
 
 #include <SDL.h>
+
+#include <map>
 
 #include "engine/application.h"
 #include "hosts/common/key_focus.h"
@@ -19,7 +23,14 @@ namespace desktop {
 
 class InputMapper {
 public:
-    enum class Effect { None, Redraw, Quit };
+    // Unheard: the event changed nothing (a stick moving within its push), so no step is
+    // owed for it.
+    enum class Effect { None, Unheard, Redraw, Quit, ToggleFullScreen };
+
+    InputMapper() = default;
+    ~InputMapper();  // closes the controllers
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
 
     // fit: where the view lies in the window, in the window's own (mouse) coordinates;
     // window: the window's size in those coordinates (fingers come normalised to it).
@@ -27,18 +38,26 @@ public:
     bool inBackground() const { return lifecycle_.inBackground(); }
     // The focus the keys move; the play loop gives it the scene's list after each frame.
     common::KeyFocus& focus() { return focus_; }
+    // The game controllers plugged in now.
+    size_t controllers() const { return controllers_.size(); }
 
 private:
     Effect onWindowEvent(const SDL_WindowEvent& event);
     void onMouseButton(const SDL_MouseButtonEvent& event, const common::ViewFit& fit);
     void onMouseMotion(const SDL_MouseMotionEvent& event, const common::ViewFit& fit);
     void onFinger(const SDL_TouchFingerEvent& event, const common::ViewFit& fit, engine::Size window);
-    void onKey(const SDL_KeyboardEvent& event);
+    Effect onKey(const SDL_KeyboardEvent& event);
     void onFocusKey(common::FocusKey key);
+    void onControllerDevice(const SDL_ControllerDeviceEvent& event);
+    void onControllerButton(const SDL_ControllerButtonEvent& event);
+    Effect onControllerAxis(const SDL_ControllerAxisEvent& event);
 
     common::TouchIds touches_;  // the mouse and each finger on the screen
     engine::AppLifecycle lifecycle_;
     common::KeyFocus focus_;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    // Where each controller's stick axes are pushed: -1, 0 (the centre) or 1.
+    std::map<std::pair<SDL_JoystickID, Uint8>, int> sticks_;
 };
 
 }  // namespace desktop

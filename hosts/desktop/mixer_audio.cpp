@@ -84,7 +84,9 @@ MixerAudio::~MixerAudio() {
 
 Mix_Music* MixerAudio::music(const std::string& file) {
     if (auto found = music_.find(file); found != music_.end()) return found->second;
-    Mix_Music* loaded = Mix_LoadMUS_RW(openAssetStream(file), 1);
+    // Without a stream the library would name only a missing source: the stream's reason says more.
+    SDL_RWops* stream = openAssetStream(file);
+    Mix_Music* loaded = stream ? Mix_LoadMUS_RW(stream, 1) : nullptr;
     if (!loaded) warn("cannot load music", file);
     music_.emplace(file, loaded);
     return loaded;
@@ -93,7 +95,9 @@ Mix_Music* MixerAudio::music(const std::string& file) {
 Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     if (!open_) return nullptr;
     if (auto found = chunks_.find(file); found != chunks_.end()) return found->second;
-    Mix_Chunk* loaded = Mix_LoadWAV_RW(openAssetStream(file), 1);
+    // Without a stream the library would name only a missing source: the stream's reason says more.
+    SDL_RWops* stream = openAssetStream(file);
+    Mix_Chunk* loaded = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     if (!loaded) warn("cannot decode effect", file);
     chunks_.emplace(file, loaded);
     return loaded;

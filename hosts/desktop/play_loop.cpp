@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/store.h"
 #include "engine/texture.h"
 #include "hosts/common/collect_hook.h"
 #include "hosts/common/focus_ring.h"
@@ -29,6 +31,7 @@
 #include "hosts/desktop/mixer_audio.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/stderr_log.h"
+#include "hosts/desktop/window_notice.h"
 #include "hosts/gles2/picture_decoder.h"
 #include "hosts/posix/asset_folder.h"
 #include "hosts/posix/file_store.h"
@@ -81,6 +84,24 @@ void waitForEvent(double seconds) {
     if (milliseconds > 0) SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
+// Another copy of the game wrote the store: an event of its own wakes the resting
+// loop, whose next frame shows the counters that copy stored.
+std::function<void()> wakeWhenStoreChanged() {
+    const Uint32 type = SDL_RegisterEvents(1);
+    if (type == static_cast<Uint32>(-1)) return nullptr;
+    return [type] {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    };
+}
+
+// A click, a touch, a key or a controller button puts a notice away (and still reaches the game).
+bool endsNotice(const SDL_Event& event) {
+    return event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN || event.type == SDL_KEYDOWN ||
+           event.type == SDL_CONTROLLERBUTTONDOWN;
+}
+
 class PlayLoop {
 public:
     PlayLoop(Window& window, Drawing& renderer, const PlayOptions& options)
@@ -88,7 +109,17 @@ public:
           renderer_(renderer),
           options_(options),
           pacer_({seconds, waitForEvent}, [this](const engine::DrawList& list) { present(list); },
-                 std::make_unique<common::CollectHook>([this](engine::DrawList& list) { followScene(list); })) {}
+                 std::make_unique<common::CollectHook>([this](engine::DrawList& list) { followScene(list); })) {
+        engine::store().setNoticeListener([this](const std::string& sentence) {
+            notice_.show(sentence);
+            pacer_.invalidate();
+        });
+        engine::store().setWakeUp(wakeWhenStoreChanged());
+    }
+    ~PlayLoop() {
+        engine::store().setWakeUp(nullptr);
+        engine::store().setNoticeListener(nullptr);
+    }
 
     void run() {
         while (handleEvents() && (options_.frames == 0 || pacer_.framesDrawn() < options_.frames)) {
@@ -108,12 +139,14 @@ private:
             engine::Size window = window_.size();
             auto effect = input_.handle(event, common::ViewFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
+            if (effect == InputMapper::Effect::ToggleFullScreen) window_.toggleFullScreen();
+            if (endsNotice(event) && notice_.dismiss()) pacer_.invalidate();
             // A window uncovered, restored or resized gets the current picture at once;
             // a touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw) {
                 followDensity(view);
                 pacer_.invalidate();
-            } else if (event.type != SDL_MOUSEMOTION) {
+            } else if (effect != InputMapper::Effect::Unheard && event.type != SDL_MOUSEMOTION) {
                 pacer_.wake();
             }
         }
@@ -135,6 +168,7 @@ private:
         common::KeyFocus& focus = input_.focus();
         focus.update(access_);
         if (const engine::AccessItem* focused = focus.focused()) common::addFocusRing(list, focused->area);
+        notice_.addTo(list);
     }
 
     // There is no screen reader to speak to here: the log says what one would say.
@@ -163,6 +197,7 @@ private:
     Drawing& renderer_;
     const PlayOptions& options_;
     InputMapper input_;
+    WindowNotice notice_;
     engine::AccessList access_;
     std::string spokenFocus_;  // what the log last said of the focused element
     common::FramePacer pacer_;
@@ -210,11 +245,16 @@ int play(const PlayOptions& options) {
         decoder = std::make_unique<gles2::PictureDecoder>(*assets, gles2::PictureDecoder::workersForThisMachine());
     }
     engine::installPlatform(platformFor(options, std::move(assets)));
+    // Controllers are a bonus: without them the game plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        engine::logPrint(engine::LogPriority::Warn, "desktop", "no game controllers (%s)", SDL_GetError());
+    }
     int status = 0;
     {
         renderer->renderer().decodeInBackground(std::move(decoder));
         if (engine::startApplication()) {
             PlayLoop(*window, *renderer, options).run();
+            engine::store().setNoticeListener([&window](const std::string& sentence) { tellAtExit(window->sdl(), sentence); });
         } else {
             std::fprintf(stderr, "noughts: the game did not start\n");
             status = 1;

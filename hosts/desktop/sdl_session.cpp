@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+#include "hosts/desktop/window_icon.h"
+
 namespace desktop {
 namespace {
 
@@ -70,6 +72,23 @@ Window::Swaps keepPixelsAcrossSwaps() {
             .tellAge = extensions && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr};
 }
 
+// The smallest window: the view's shape, its longer side kSmallestSide pixels (or the
+// window's first size, when that is smaller still).
+SDL_Point smallestWindow(engine::Size view, SDL_Point first) {
+    const float scale = static_cast<float>(Window::kSmallestSide) / std::max(view.width, view.height);
+    return {std::min(first.x, static_cast<int>(std::lround(view.width * scale))),
+            std::min(first.y, static_cast<int>(std::lround(view.height * scale)))};
+}
+
+// The icon a task bar shows for the window: the 128-pixel one of the installed icons,
+// compiled in.
+void setIcon(SDL_Window* window) {
+    SDL_Surface* icon = IMG_Load_RW(SDL_RWFromConstMem(kWindowIcon, static_cast<int>(kWindowIconSize)), 1);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 bool environmentHas(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -92,6 +111,10 @@ SdlLibraries::SdlLibraries(Uint32 subsystems) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // GLES2 through EGL on X11 too: the same path as the offscreen driver's and a phone's.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // The window's class, whatever the program's file is called: the menu entry names it
+    // (StartupWMClass) on X11; on Wayland the application id is the entry's own name.
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "noughts");
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "org.kestrel.noughts");
     if (SDL_Init(subsystems) != 0) return;
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0 || TTF_Init() != 0) return;
     ok_ = true;
@@ -120,6 +143,11 @@ std::unique_ptr<Window> Window::open(engine::Size view, const char* title, Size 
         problem = SDL_GetError();
         return nullptr;
     }
+    if (size == Size::FitDisplay) {
+        SDL_Point smallest = smallestWindow(view, pixels);
+        SDL_SetWindowMinimumSize(window, smallest.x, smallest.y);
+        setIcon(window);
+    }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         problem = std::string(kNoGlContext) + SDL_GetError();
@@ -128,6 +156,11 @@ std::unique_ptr<Window> Window::open(engine::Size view, const char* title, Size 
     }
     SDL_GL_SetSwapInterval(1);
     return std::unique_ptr<Window>(new Window(window, context, keepPixelsAcrossSwaps()));
+}
+
+void Window::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 Window::~Window() {

@@ -45,13 +45,19 @@ inline constexpr const char* kNoGlContext = "no OpenGL ES 2 context: ";
 
 class Window {
 public:
+    static constexpr int kSmallestSide = 400;
     enum class Size { FitDisplay, Exact };
     // A window for a view of the given pixels (shrunk to fit the display if need be,
     // unless Exact), with its GLES2 context current, hidden until show(): drawn first,
-    // it never shows black. Null when no such window can be opened; `problem` then says
+    // it never shows black. One that fits the display can be resized, never below the
+    // view's shape at kSmallestSide pixels on its longer side, and carries the game's
+    // icon. Null when no such window can be opened; `problem` then says
     // why (SDL's words).
     static std::unique_ptr<Window> open(engine::Size view, const char* title, Size size, std::string& problem);
     void show() { SDL_ShowWindow(window_); }
+    // Full screen on the window's display (its picture kept to the view's shape, with
+    // bars where the shapes differ, as in a resized window), or back to the window.
+    void toggleFullScreen();
     // Puts the frame drawn on screen (with vertical sync where the display has it).
     void present() { SDL_GL_SwapWindow(window_); }
     ~Window();

@@ -20,8 +20,12 @@ TtfText::~TtfText() {
 TTF_Font* TtfText::font(const std::string& fontFile, int pixelSize) {
     auto key = std::make_pair(fontFile, pixelSize);
     if (auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-    TTF_Font* opened = TTF_OpenFontRW(openAssetStream(fontFile), 1, pixelSize);
-    if (!opened) {
+    // Without a stream SDL_ttf would name only a missing source: the stream's reason says more.
+    SDL_RWops* stream = openAssetStream(fontFile);
+    TTF_Font* opened = stream ? TTF_OpenFontRW(stream, 1, pixelSize) : nullptr;
+    if (!stream) {
+        engine::logPrint(engine::LogPriority::Warn, "desktop", "%s", SDL_GetError());
+    } else if (!opened) {
         engine::logPrint(engine::LogPriority::Warn, "desktop", "cannot open font %s: %s", fontFile.c_str(), TTF_GetError());
     }
     fonts_.emplace(key, opened);

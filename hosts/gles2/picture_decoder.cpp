@@ -28,7 +28,8 @@ std::vector<std::string> filesAt(const engine::AssetReader& assets, int density)
 
 }  // namespace
 
-PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers, int density) : assets_(assets) {
+PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers, std::uint64_t maxPixels, int density)
+    : assets_(assets), maxPixels_(maxPixels) {
     for (std::string& file : filesAt(assets, density)) {
         Picture& picture = pictures_.emplace_back();
         picture.file = std::move(file);
@@ -37,12 +38,28 @@ PictureDecoder::PictureDecoder(const engine::AssetReader& assets, int workers, i
     for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
 }
 
-DecodedImage PictureDecoder::decode(const std::string& file) const {
+// Called without the mutex held: the pixels are counted before they are allocated.
+DecodedImage PictureDecoder::decode(const std::string& file) {
     std::string bytes;
-    if (assets_.read(file, bytes)) return decodePicture(file, bytes);
-    DecodedImage missing;
-    missing.problem = "cannot be read";
-    return missing;
+    DecodedImage image;
+    if (!assets_.read(file, bytes, image.problem)) return image;
+    int width = 0, height = 0;
+    if (!checkPng(bytes, width, height, image.problem)) return image;
+    // A picture at a density above 1 comes with its smaller copies: a third more.
+    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    if (!reserve(engine::densityOf(file).second > 1 ? pixels + pixels / 3 : pixels)) {
+        image.problem = std::to_string(width) + " x " + std::to_string(height) + " pixels would take the pictures past the " +
+                        std::to_string(maxPixels_) + " pixels they may have together";
+        return image;
+    }
+    return decodePicture(file, bytes);
+}
+
+bool PictureDecoder::reserve(std::uint64_t pixels) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pixels > maxPixels_ - pixels_) return false;
+    pixels_ += pixels;
+    return true;
 }
 
 PictureDecoder::~PictureDecoder() {

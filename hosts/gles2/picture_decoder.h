@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,11 +25,17 @@ namespace gles2 {
 
 class PictureDecoder {
 public:
+    // The most pixels all of a decoder's pictures may have together: above every picture
+    // of the game at all three densities (4.4 M pixels at 1x, 62 M for all three), and a
+    // bound on what a folder of huge pictures makes it allocate (256 MB).
+    static constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 26;
+
     // Starts decoding every picture of the assets at the density (each .png file's
     // NAME@2x.png, say, where there is one, else the file itself; engine/texture.h), in
     // name order, on `workers` threads. The reader must outlive the decoder and be safe
-    // to read from several threads.
-    PictureDecoder(const engine::AssetReader& assets, int workers,
+    // to read from several threads. A picture whose pixels would take the decoder's
+    // total past `maxPixels` is refused.
+    PictureDecoder(const engine::AssetReader& assets, int workers, std::uint64_t maxPixels = kMaxPixels,
                    int density = engine::TextureCache::instance().density());
     ~PictureDecoder();  // stops the workers
     PictureDecoder(const PictureDecoder&) = delete;
@@ -61,11 +68,14 @@ private:
     };
 
     void work();
-    DecodedImage decode(const std::string& file) const;
+    DecodedImage decode(const std::string& file);
+    bool reserve(std::uint64_t pixels);  // false when they would pass the cap
     void decodeQueued(Picture& picture, std::unique_lock<std::mutex>& lock);
     DecodedImage takeDecoded(Picture& picture);  // with the mutex held
 
     const engine::AssetReader& assets_;
+    const std::uint64_t maxPixels_;
+    std::uint64_t pixels_ = 0;  // of every picture decoded so far, or being decoded
     std::vector<Picture> pictures_;
     std::unordered_map<std::string, size_t> index_;  // file name -> pictures_ index
     mutable std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "hosts/gles2/pictures.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/log.h"
@@ -50,10 +51,25 @@ void Pictures::forgetContext() {
 std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const DecodedImage& image) {
     Picture picture;
     if (image.rgba) {
-        picture = {uploadTexture(image.rgba.get(), image.width, image.height), image.opaque, image.reach};
-        for (size_t i = 0; i < image.smaller.size() && picture.texture; ++i) {
-            const DecodedImage::Copy& copy = image.smaller[i];
-            picture.smaller[i] = uploadTexture(copy.rgba.data(), copy.width, copy.height);
+        // The picture and its copies, largest first; those larger than the context's
+        // largest texture are passed over (a 3x backdrop on an older phone).
+        struct Level {
+            const unsigned char* rgba;
+            int width, height;
+        };
+        std::vector<Level> levels{{image.rgba.get(), image.width, image.height}};
+        for (const DecodedImage::Copy& copy : image.smaller) levels.push_back({copy.rgba.data(), copy.width, copy.height});
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+        size_t first = 0;
+        while (first + 1 < levels.size() && largest > 0 && std::max(levels[first].width, levels[first].height) > largest) {
+            ++first;
+        }
+        picture = {uploadTexture(levels[first].rgba, levels[first].width, levels[first].height), image.opaque,
+                         image.reach};
+        picture.halved = static_cast<int>(first);
+        for (size_t i = first + 1; i < levels.size() && picture.texture; ++i) {
+            picture.smaller[i - first - 1] = uploadTexture(levels[i].rgba, levels[i].width, levels[i].height);
         }
     }
     if (!image.rgba) {
@@ -84,11 +100,8 @@ std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
         return made ? remember(file, *made) : nullptr;
     }
     std::string bytes;
-    if (!engine::readResource(file, bytes)) {
-        DecodedImage missing;
-        missing.problem = "cannot be read";
-        return upload(file, missing);
-    }
+    DecodedImage missing;
+    if (!engine::readResource(file, bytes, missing.problem)) return upload(file, missing);
     return upload(file, decodePicture(file, bytes));
 }
 

@@ -40,6 +40,9 @@ public:
         float reach = 0;  // how far from its centre it paints, in its pixels
         // Its copies at half its size, a quarter, ... (smaller_copies.h); 0 past the last.
         std::array<GLuint, kMostSmallerCopies> smaller{};
+        // How many times `texture` is halved from the picture's pixels: a picture larger
+        // than the context's largest texture takes its first copy that fits.
+        int halved = 0;
     };
 
     // Makes a picture's texture from its file, in place of decoding the file: the

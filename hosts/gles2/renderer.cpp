@@ -537,7 +537,8 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
 GLuint Renderer::pictureAsShown(const engine::DrawItem& item, const Pictures::Picture& picture) const {
     if (!picture.smaller[0]) return picture.texture;
     const engine::Affine& t = item.transform;
-    const float shownPerUnit = view_->scale() * fit_.scale / static_cast<float>(item.texture->density);
+    const float shownPerUnit =
+        view_->scale() * fit_.scale / static_cast<float>(item.texture->density) * static_cast<float>(1 << picture.halved);
     const float acrossX = std::sqrt(t.a * t.a + t.b * t.b) * item.size.width / item.texture->size.width;
     const float acrossY = std::sqrt(t.c * t.c + t.d * t.d) * item.size.height / item.texture->size.height;
     float shownPerPixel = std::max(acrossX, acrossY) * shownPerUnit;

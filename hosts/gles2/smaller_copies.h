@@ -4,7 +4,9 @@
 // for pictures whose sides are not powers of two: so each such picture also comes as
 // copies at half its size, a quarter and so on, averaged 2 x 2 by their alpha (no dark
 // fringes from transparent pixels), and the renderer draws the copy closest above the
-// pixels it shows. 1x pictures get none: they draw exactly as they always have.
+// pixels it shows. A picture larger than the GL context's largest texture (a 3x
+// backdrop on an older phone) is drawn from its first copy that fits. 1x pictures get
+// none: they draw exactly as they always have.
 // Standard library only.
 #pragma once
 

@@ -3,6 +3,7 @@
 // thread that decoded.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -30,8 +31,20 @@ struct DecodedImage {
     std::vector<Copy> smaller;
 };
 
-// The picture in the bytes; without pixels, and with the decoder's reason, when they
-// are not a PNG stb_image can read.
+// The most pixels one picture may have: far above the game's largest (768 x 1024 at
+// 1x, 2304 x 3072 at 3x), and a bound on what a few bytes declaring a huge picture
+// make the decoder allocate.
+constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{4096} * 4096;
+
+// The width and height a PNG's header declares, once its chunks are checked as far as
+// its first image data. False, with the reason, when the bytes are no PNG, when the
+// picture has no pixels or more than kMaxPicturePixels, when a chunk declares more bytes
+// than the file holds (stb_image would allocate them first), or when its first image
+// data chunk is empty (stb_image cannot take that without undefined behaviour).
+bool checkPng(const std::string& bytes, int& width, int& height, std::string& problem);
+
+// The picture in the bytes; without pixels, and with the reason, when checkPng refuses
+// them or they are not a PNG stb_image can read.
 DecodedImage decodePng(const std::string& bytes);
 
 }  // namespace gles2

@@ -15,10 +15,15 @@ namespace headless {
 namespace {
 
 constexpr int kBadUsage = 2;
+#ifdef NOUGHTS_HAVE_JVM
+constexpr const char* kJavaOption = " [--java-classpath DIR]";
+#else
+constexpr const char* kJavaOption = "";
+#endif
 
 int usage(const char* problem = nullptr) {
     if (problem) std::fprintf(stderr, "noughts: %s\n", problem);
-    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE] [--java-classpath DIR] [--resources DIR]\n");
+    std::fprintf(stderr, "usage: noughts replay SCRIPT [--exact] [--store FILE]%s [--resources DIR]\n", kJavaOption);
     return kBadUsage;
 }
 

@@ -5,17 +5,21 @@
 #include <limits.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace posix {
@@ -32,10 +36,30 @@ std::string folderOf(const std::string& path) {
 
 std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// A link in a folder that everyone may write and that is sticky (/tmp) is followed
+// only when its owner is this user or the folder's: the kernel's rule for protected
+// symbolic links, so that a link another user planted there never leads the game to
+// replace what it points to.
+bool mayFollow(const std::string& link, const struct stat& linkInfo, std::string& refusal) {
+    struct stat folder {};
+    if (::stat(folderOf(link).c_str(), &folder) != 0) return true;  // the link cannot lead anywhere then
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & kShared) != kShared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid) {
+        return true;
+    }
+    refusal = "a symbolic link of another user (uid " + std::to_string(linkInfo.st_uid) + ") in the shared folder " +
+              folderOf(link) + ", not followed";
+    return false;
+}
+
 // The path with the symbolic links at its end followed, relative ones from the
 // link's own folder; a link to a missing file gives that file, which a write creates.
-std::string followLinks(std::string path) {
+// None, with the refusal, at a link that may not be followed.
+std::optional<std::string> followLinks(std::string path, std::string& refusal) {
     for (int hop = 0; hop < kMostLinksFollowed; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        if (!mayFollow(path, info, refusal)) return std::nullopt;
         char target[PATH_MAX];
         ssize_t length = ::readlink(path.c_str(), target, sizeof target);
         if (length <= 0 || static_cast<size_t>(length) == sizeof target) return path;
@@ -98,16 +122,25 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool readAll(int fd, std::string& bytes) {
+// Reads to the end, stopping once the bytes are more than a store may hold.
+enum class ReadEnd { Whole, Failed, TooLarge };
+
+ReadEnd readAll(int fd, std::string& bytes) {
     bytes.clear();
     char buffer[4096];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
+        if (got < 0) return ReadEnd::Failed;
+        if (got == 0) return ReadEnd::Whole;
+        if (bytes.size() + static_cast<size_t>(got) > engine::StoreMedium::kLargestStore) return ReadEnd::TooLarge;
         bytes.append(buffer, static_cast<size_t>(got));
     }
+}
+
+std::string tooLargeReason(off_t size) {
+    return std::to_string(size) + " bytes, more than the " + std::to_string(engine::StoreMedium::kLargestStore) +
+           " a store may hold";
 }
 
 bool syncFolder(const std::string& folder) {
@@ -153,103 +186,138 @@ void removeStaleTemporaries(const std::string& target) {
     ::closedir(folder);
 }
 
+// Gives the new file the old one's owner and group, or only its group where the
+// user may not give a file away but belongs to that group. False when neither could
+// be kept: the new file is then the writer's, as any file it makes.
+bool keepOwner(int fd, const struct stat& old) {
+    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) return true;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
 // The old file's permissions, and its owner and group where this process may set
 // them, for the file that replaces it.
 void takeOwnershipAndMode(int fd, const struct stat& old) {
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    }
+    keepOwner(fd, old);
     ::fchmod(fd, old.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
 }
+
+// Holds the folder's lock while it lives: two copies of the game on one store take
+// turns to read, merge and replace it. Where the file system cannot lock (some network
+// ones), the merge on a fresh read still counts what each copy changed.
+class FolderLock {
+public:
+    explicit FolderLock(int folder) : folder_(folder) {
+        using Clock = std::chrono::steady_clock;
+        const auto giveUp = Clock::now() + kLongestLockWait;
+        while (::flock(folder_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) return;  // no locking here
+            if (Clock::now() >= giveUp) {
+                timedOut_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        held_ = true;
+    }
+    ~FolderLock() {
+        if (held_) ::flock(folder_, LOCK_UN);
+    }
+    bool timedOut() const { return timedOut_; }
+
+private:
+    static constexpr auto kLongestLockWait = std::chrono::seconds(5);
+    int folder_;
+    bool held_ = false;
+    bool timedOut_ = false;
+};
+
+// Which file a path named when this copy last read or wrote it: a copy that replaces
+// the store leaves a new file, with a new inode, there.
+struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const Stamp&) const = default;
+    static Stamp of(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+};
 
 class FileStore final : public engine::StoreMedium {
 public:
     explicit FileStore(std::string path) : path_(std::move(path)) {}
 
     // Opens only a regular file, and without blocking, so that a FIFO or a device at
-    // the path is never waited on.
+    // the path is never waited on; never reads more than a store may hold.
     ReadStatus read(std::string& bytes, std::string& reason) override {
-        const std::string target = followLinks(path_);
-        Found found = whatIsAt(target);
+        const std::optional<std::string> target = followLinks(path_, reason);
+        if (!target) return ReadStatus::NotAFile;
+        Found found = whatIsAt(*target);
         switch (found.kind) {
-        case Found::Nothing: return ReadStatus::Absent;
+        case Found::Nothing: seen_ = {}; return ReadStatus::Absent;
         case Found::Error: reason = std::strerror(found.error); return ReadStatus::Error;
         case Found::SomethingElse: reason = kindOf(found.info.st_mode); return ReadStatus::NotAFile;
         case Found::RegularFile: break;
         }
-        int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        int fd = ::open(target->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             reason = std::strerror(errno);
             return errno == ENOENT ? ReadStatus::Absent : ReadStatus::Error;
         }
-        struct stat info {};
-        ReadStatus status = ReadStatus::Error;
-        if (::fstat(fd, &info) != 0) {
-            reason = std::strerror(errno);
-        } else if (!S_ISREG(info.st_mode)) {
-            reason = kindOf(info.st_mode);
-            status = ReadStatus::NotAFile;
-        } else if (!readAll(fd, bytes)) {
-            reason = std::strerror(errno);
-        } else if (frozen(info)) {
-            reason = frozenReason(info);
-            status = ReadStatus::ReadOnly;
-        } else {
-            status = ReadStatus::Ok;
-        }
+        ReadStatus status = readOpen(fd, bytes, reason);
         ::close(fd);
         return status;
     }
 
     bool writeDurably(const std::string& bytes, std::string& reason) override {
-        const std::string target = followLinks(path_);
-        const Found old = whatIsAt(target);
-        if (old.kind == Found::Error) return fail(reason, systemReason("looking at it", old.error));
-        if (old.kind == Found::SomethingElse) return fail(reason, "it is " + kindOf(old.info.st_mode) + " now");
-        if (old.kind == Found::RegularFile && frozen(old.info)) return fail(reason, "it is read-only now, " + frozenReason(old.info));
-        const std::string folder = folderOf(target);
-        makeFolders(folder);
-        if (!staleRemoved_) {
-            removeStaleTemporaries(target);
-            staleRemoved_ = true;
+        return writeMerged([&bytes](const std::optional<std::string>&) { return bytes; }, reason);
+    }
+
+    // The path is looked at afresh at each write, its links followed under the same
+    // rule as at start. Inside the folder, the file is named by the folder's own
+    // descriptor: a link put in its place meanwhile is replaced, never written through.
+    bool writeMerged(const Merge& merge, std::string& reason) override {
+        std::string refusal;
+        const std::optional<std::string> target = followLinks(path_, refusal);
+        if (!target) return fail(reason, "it is " + refusal + " now");
+        const std::string folderPath = folderOf(*target), name = nameOf(*target);
+        makeFolders(folderPath);
+        int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) return fail(reason, systemReason("opening its folder", errno));
+        bool written = false;
+        {
+            FolderLock lock(folder);
+            if (lock.timedOut()) {
+                reason = "another program holds its folder locked";
+            } else {
+                written = writeIn(folder, name, *target, merge, reason);
+            }
         }
-        const std::string temporary = temporaryFor(target);
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return fail(reason, systemReason("creating a new file beside it", errno));
-        if (old.kind == Found::RegularFile) takeOwnershipAndMode(fd, old.info);
-        const char* failedStep = !writeAll(fd, bytes) ? "writing" : ::fsync(fd) != 0 ? "syncing to the disk" : nullptr;
-        int error = errno;
-        if (::close(fd) != 0 && !failedStep) {
-            failedStep = "closing";
-            error = errno;
-        }
-        if (!failedStep && ::rename(temporary.c_str(), target.c_str()) != 0) {
-            failedStep = "renaming the new file over it";
-            error = errno;
-        }
-        if (failedStep) {
-            ::unlink(temporary.c_str());
-            return fail(reason, systemReason(failedStep, error));
-        }
-        if (!syncFolder(folder)) return fail(reason, systemReason("syncing its folder", errno));
-        return true;
+        ::close(folder);
+        return written;
     }
 
     std::string setAside(std::string& reason) override {
-        const std::string target = followLinks(path_);
-        Found found = whatIsAt(target);
+        const std::optional<std::string> target = followLinks(path_, reason);
+        if (!target) return {};
+        Found found = whatIsAt(*target);
         if (found.kind != Found::RegularFile) {
             reason = found.kind == Found::SomethingElse ? kindOf(found.info.st_mode) : std::strerror(found.error);
             return {};
         }
-        std::string aside = target + ".corrupt";
-        for (int n = 2; whatIsAt(aside).kind != Found::Nothing; ++n) aside = target + ".corrupt-" + std::to_string(n);
-        if (::rename(target.c_str(), aside.c_str()) != 0) {
+        std::string aside = *target + ".corrupt";
+        for (int n = 2; whatIsAt(aside).kind != Found::Nothing; ++n) aside = *target + ".corrupt-" + std::to_string(n);
+        if (::rename(target->c_str(), aside.c_str()) != 0) {
             reason = systemReason(("renaming it to " + aside).c_str(), errno);
             return {};
         }
-        syncFolder(folderOf(target));
+        syncFolder(folderOf(*target));
         return aside;
+    }
+
+    bool changedElsewhere() override {
+        std::string refusal;
+        const std::optional<std::string> target = followLinks(path_, refusal);
+        if (!target) return false;
+        Found found = whatIsAt(*target);
+        return found.kind == Found::RegularFile && !(Stamp::of(found.info) == seen_);
     }
 
     std::string location() const override { return path_; }
@@ -261,7 +329,88 @@ private:
         return false;
     }
 
+    ReadStatus readOpen(int fd, std::string& bytes, std::string& reason) {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) {
+            reason = std::strerror(errno);
+            return ReadStatus::Error;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            reason = kindOf(info.st_mode);
+            return ReadStatus::NotAFile;
+        }
+        const ReadEnd end = static_cast<size_t>(info.st_size) > kLargestStore ? ReadEnd::TooLarge : readAll(fd, bytes);
+        if (end == ReadEnd::Failed) {
+            reason = std::strerror(errno);
+            return ReadStatus::Error;
+        }
+        if (end == ReadEnd::TooLarge) {
+            bytes = {};
+            reason = tooLargeReason(std::max<off_t>(info.st_size, kLargestStore + 1));
+            return ReadStatus::TooLarge;
+        }
+        seen_ = Stamp::of(info);
+        if (frozen(info)) {
+            reason = frozenReason(info);
+            return ReadStatus::ReadOnly;
+        }
+        return ReadStatus::Ok;
+    }
+
+    // What is there now, for the merge: none when it cannot be read.
+    std::optional<std::string> readNow(int folder, const std::string& name) {
+        int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+        std::string bytes, reason;
+        ReadStatus status = readOpen(fd, bytes, reason);
+        ::close(fd);
+        if (status != ReadStatus::Ok) return std::nullopt;
+        return bytes;
+    }
+
+    bool writeIn(int folder, const std::string& name, const std::string& target, const Merge& merge, std::string& reason) {
+        struct stat old {};
+        const bool existed = ::fstatat(folder, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!existed && errno != ENOENT) return fail(reason, systemReason("looking at it", errno));
+        if (existed && S_ISLNK(old.st_mode)) return fail(reason, "it became a symbolic link during the write, not followed");
+        if (existed && !S_ISREG(old.st_mode)) return fail(reason, "it is " + kindOf(old.st_mode) + " now");
+        if (existed && frozen(old)) return fail(reason, "it is read-only now, " + frozenReason(old));
+        if (!staleRemoved_) {
+            removeStaleTemporaries(target);
+            staleRemoved_ = true;
+        }
+        const std::string bytes = merge(readNow(folder, name));
+        std::string temporary;
+        int fd = -1;
+        do {
+            temporary = nameOf(temporaryFor(target));
+            fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EEXIST);
+        if (fd < 0) return fail(reason, systemReason("creating a new file beside it", errno));
+        if (existed) takeOwnershipAndMode(fd, old);
+        const char* failedStep = !writeAll(fd, bytes) ? "writing" : ::fsync(fd) != 0 ? "syncing to the disk" : nullptr;
+        int error = errno;
+        struct stat written {};
+        if (!failedStep) ::fstat(fd, &written);
+        if (::close(fd) != 0 && !failedStep) {
+            failedStep = "closing";
+            error = errno;
+        }
+        if (!failedStep && ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+            failedStep = "renaming the new file over it";
+            error = errno;
+        }
+        if (failedStep) {
+            ::unlinkat(folder, temporary.c_str(), 0);
+            return fail(reason, systemReason(failedStep, error));
+        }
+        seen_ = Stamp::of(written);
+        if (::fsync(folder) != 0) return fail(reason, systemReason("syncing its folder", errno));
+        return true;
+    }
+
     std::string path_;
+    Stamp seen_;  // the file this copy last read or wrote
     bool staleRemoved_ = false;
 };
 

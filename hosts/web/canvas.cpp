@@ -10,9 +10,13 @@ namespace {
 
 constexpr float kWidestShape = 3.0f / 4;
 
+// The viewport less the safe areas (a notch, rounded corners, a home indicator),
+// which the page's padding keeps clear (env(safe-area-inset-*) in the style sheet).
 EM_JS(void, viewport_size, (double* out), {
-    HEAPF64[out >> 3] = window.innerWidth;
-    HEAPF64[(out >> 3) + 1] = window.innerHeight;
+    const style = getComputedStyle(document.body);
+    const inset = (side) => parseFloat(style.getPropertyValue("padding-" + side)) || 0;
+    HEAPF64[out >> 3] = window.innerWidth - inset("left") - inset("right");
+    HEAPF64[(out >> 3) + 1] = window.innerHeight - inset("top") - inset("bottom");
 });
 
 EM_JS(void, canvas_client_rect, (double* out), {

@@ -95,6 +95,16 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
     return *key == common::FocusKey::Press && input->focus().focused() != nullptr;
 }
 
+// A page put in the back-forward cache gets pagehide (a phone's browser may send no
+// visibilitychange then), and pageshow with `persisted` when it is restored: the
+// background and the foreground, as for a hidden and a shown page.
+EM_JS(void, watch_page_cache, (Input* input), {
+    window.addEventListener("pagehide", () => Module["_web_page_visible"](input, 0));
+    window.addEventListener("pageshow", (event) => {
+        if (event.persisted && document.visibilityState === "visible") Module["_web_page_visible"](input, 1);
+    });
+});
+
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* input) {
     static_cast<Input*>(input)->visibility(event->hidden);
     return EM_FALSE;
@@ -114,6 +124,7 @@ void Input::install() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+    watch_page_cache(this);
     arm_history_back(this);
 }
 
@@ -193,6 +204,7 @@ void Input::tapAtDesign(engine::Vec2 design) {
 }
 
 void Input::visibility(bool hidden) {
+    if (hidden && lifecycle_.inBackground()) return;  // pagehide after visibilitychange, say
     if (hidden) {
         lifecycle_.enterBackground();
         return;
@@ -202,6 +214,8 @@ void Input::visibility(bool hidden) {
 }
 
 }  // namespace web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void web_page_visible(web::Input* input, int visible) { input->visibility(visible == 0); }
 
 // The browser's back button: pressed and released at once.
 extern "C" EMSCRIPTEN_KEEPALIVE void web_history_back(web::Input* input) {

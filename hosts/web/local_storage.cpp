@@ -11,12 +11,17 @@ namespace {
 // Every call guards against storage that throws, and leaves the reason of a failure
 // in Module.storeError. Text goes to JavaScript as bytes and a length, so a NUL in it
 // is kept; it comes back in two steps: the value's length in UTF-8 bytes (-1 absent,
-// -2 failed), then its bytes.
-EM_JS(int, storage_length, (const char* key, int keyLength), {
+// -2 failed, -3 longer than `largest`, when it is not copied), then its bytes.
+EM_JS(int, storage_length, (const char* key, int keyLength, int largest), {
     try {
         const value = window.localStorage.getItem(new TextDecoder().decode(HEAPU8.subarray(key, key + keyLength)));
+        const length = value === null ? -1 : lengthBytesUTF8(value);
+        if (length > largest) {
+            Module.storeError = length + " bytes, more than the " + largest + " a store may hold";
+            return -3;
+        }
         Module.storeValue = value;
-        return value === null ? -1 : lengthBytesUTF8(value);
+        return length;
     } catch (error) {
         Module.storeError = String(error && error.name ? error.name + ": " + error.message : error);
         return -2;
@@ -63,6 +68,24 @@ EM_JS(int, storage_move_aside, (const char* from, const char* to), {
     }
 });
 
+// Another tab (or window) of the same site changed the store, or cleared the storage:
+// the browser says so with a storage event in every other page, which wakes the game's
+// frame loop.
+EM_JS(void, storage_watch, (const char* key), {
+    const watched = UTF8ToString(key);
+    window.addEventListener('storage', (event) => {
+        if (event.key !== watched && event.key !== null) return;
+        Module.storeChangedElsewhere = true;
+        if (Module["_web_wake"]) Module["_web_wake"]();  // a resting frame loop runs the frame that takes it in
+    });
+});
+
+EM_JS(int, storage_changed_elsewhere, (), {
+    const changed = Module.storeChangedElsewhere === true;
+    Module.storeChangedElsewhere = false;
+    return changed;
+});
+
 EM_JS(int, storage_error_length, (), {
     Module.storeValue = Module.storeError || "unknown error";
     return lengthBytesUTF8(Module.storeValue);
@@ -80,13 +103,15 @@ std::string lastError() { return copyValue(storage_error_length()); }
 
 class LocalStorage final : public engine::StoreMedium {
 public:
+    LocalStorage() { storage_watch(kStoreKey); }
+
     ReadStatus read(std::string& bytes, std::string& reason) override {
         const std::string_view key(kStoreKey);
-        int length = storage_length(key.data(), static_cast<int>(key.size()));
+        int length = storage_length(key.data(), static_cast<int>(key.size()), static_cast<int>(kLargestStore));
         if (length == -1) return ReadStatus::Absent;
         if (length < 0) {
             reason = lastError();
-            return ReadStatus::Error;
+            return length == -3 ? ReadStatus::TooLarge : ReadStatus::Error;
         }
         bytes = copyValue(length);
         return ReadStatus::Ok;
@@ -106,6 +131,8 @@ public:
         reason = lastError();
         return {};
     }
+
+    bool changedElsewhere() override { return storage_changed_elsewhere() != 0; }
 
     std::string location() const override { return "local storage \"" + std::string(kStoreKey) + "\""; }
 };

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 #include "engine/director.h"
 #include "hosts/web/input.h"
 
@@ -132,15 +134,18 @@ EM_JS(void, access_end, (double focusId), {
     state.syncing = false;
 });
 
-// Each announcement replaces the last in the live region (a new node, so that the
-// same words said twice are said twice).
+// What one frame announces replaces what the live region held, as one line in the
+// order said: a screen reader reads the region once the frame's task is over, so
+// lines put in one after the other would leave only the last to be heard. The line
+// is a new node each time, so that the same words said twice are said twice.
 EM_JS(void, access_say, (const char* text), {
     const words = UTF8ToString(text);
     const line = document.createElement("p");
     line.textContent = words;
     Module.pageAccess.live.replaceChildren(line);
-    window.noughts.announced.push(words);
 });
+
+EM_JS(void, access_heard, (const char* text), { window.noughts.announced.push(UTF8ToString(text)); });
 
 double idOf(const engine::AccessItem* item) { return item ? static_cast<double>(item->id) : 0; }
 
@@ -161,7 +166,12 @@ const std::vector<engine::AccessItem>& PageAccess::listed() const { return input
 void PageAccess::sync(const std::vector<Box>& boxes) {
     if (!installed_) return;
     common::KeyFocus& focus = input_.focus();
-    for (const std::string& said : focus.takeAnnouncements()) access_say(said.c_str());
+    std::string line;
+    for (const std::string& said : focus.takeAnnouncements()) {
+        access_heard(said.c_str());
+        line += (line.empty() ? "" : " ") + said;
+    }
+    if (!line.empty()) access_say(line.c_str());
     std::uintptr_t focusId = focus.focused() ? focus.focused()->id : 0;
     if (listed() == shownItems_ && boxes == shownBoxes_ && focusId == shownFocus_) return;
     access_begin();

@@ -162,7 +162,9 @@ class StreamedAssets final : public engine::AssetReader {
 public:
     explicit StreamedAssets(std::unique_ptr<engine::AssetReader> packed) : packed_(std::move(packed)) {}
 
-    bool read(std::string_view file, std::string& bytes) const override { return packed_->read(file, bytes); }
+    bool read(std::string_view file, std::string& bytes, std::string& problem) const override {
+        return packed_->read(file, bytes, problem);
+    }
 
     std::vector<std::string> list(std::string_view suffix) const override {
         std::vector<std::string> names = packed_->list(suffix);
@@ -172,10 +174,10 @@ public:
         return names;
     }
 
-    bool pictureSize(std::string_view file, engine::Size& size) const override {
+    bool pictureSize(std::string_view file, engine::Size& size, std::string& problem) const override {
         int pixels[3] = {};
         float reach = 0;
-        if (!stream_picture_shape(std::string(file).c_str(), pixels, &reach)) return packed_->pictureSize(file, size);
+        if (!stream_picture_shape(std::string(file).c_str(), pixels, &reach)) return packed_->pictureSize(file, size, problem);
         size = {static_cast<float>(pixels[0]), static_cast<float>(pixels[1])};
         return true;
     }

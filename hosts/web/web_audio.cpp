@@ -28,12 +28,12 @@ EM_JS(int, audio_open, (int withAnalyser), {
     audio.decoder = new Offline(1, 1, 44100);
 
     // The mix's limiter, where sounds stack: the platform's compressor at its hardest
-    // (a ratio of 20 above -3 dBFS, no knee, its own 6 ms look-ahead), then a gain
+    // (a ratio of 20 above -4 dBFS, no knee, its own 6 ms look-ahead), then a gain
     // that takes back the make-up gain it gives the whole mix (the 0.6th power of
     // its curve's gain at full scale), so that a mix under the threshold plays as it is.
     audio.limiter = (context) => {
         const compressor = context.createDynamicsCompressor();
-        const threshold = -3, ratio = 20;
+        const threshold = -4, ratio = 20;
         compressor.threshold.value = threshold;
         compressor.knee.value = 0;
         compressor.ratio.value = ratio;
@@ -44,25 +44,29 @@ EM_JS(int, audio_open, (int withAnalyser), {
         compressor.connect(level);
         return {input: compressor, output: level};
     };
-    // The worst case of sounds that stack (the files started at once), rendered offline
-    // through the limiter, for the page's tests as window.noughts.pause() is: the
-    // loudest sample of the plain sum and of the limited mix.
+    // The worst case of sounds that stack, rendered offline through the limiter, for the
+    // page's tests as window.noughts.pause() is: the files started so that their largest
+    // samples fall together. The loudest sample of the plain sum and of the limited mix.
     const decoded = (file) => audio.buffers.get(Array.from(audio.buffers.keys()).find((name) => name.endsWith(file)));
     game.soundsDecoded = (files) => files.every((file) => decoded(file));
     game.renderStacked = async (files) => {
         const buffers = files.map(decoded);
-        const length = buffers.reduce((most, buffer) => Math.max(most, buffer.length), 0);
+        const peakAt = (samples) => samples.reduce((best, value, i) => (value > samples[best] ? i : best), 0);
+        const peaks = buffers.map((buffer) => peakAt(buffer.getChannelData(0)));
+        const latest = peaks.reduce((most, at) => Math.max(most, at), 0);
+        const starts = peaks.map((at) => latest - at);
+        const length = buffers.reduce((most, buffer, i) => Math.max(most, starts[i] + buffer.length), 0);
         const sum = new Float32Array(length);
-        for (const buffer of buffers) buffer.getChannelData(0).forEach((value, i) => { sum[i] += value; });
+        buffers.forEach((buffer, i) => buffer.getChannelData(0).forEach((value, k) => { sum[starts[i] + k] += value; }));
         const offline = new Offline(1, length, 44100);
         const limiter = audio.limiter(offline);
         limiter.output.connect(offline.destination);
-        for (const buffer of buffers) {
+        buffers.forEach((buffer, i) => {
             const source = offline.createBufferSource();
             source.buffer = buffer;
             source.connect(limiter.input);
-            source.start(0);
-        }
+            source.start(starts[i] / 44100);
+        });
         const mixed = (await offline.startRendering()).getChannelData(0);
         const loudest = (samples) => samples.reduce((most, value) => Math.max(most, Math.abs(value)), 0);
         return {sum: loudest(sum), limited: loudest(mixed)};
@@ -88,12 +92,25 @@ EM_JS(int, audio_open, (int withAnalyser), {
         } else {
             limiter.output.connect(context.destination);
         }
+        // WebKit's "interrupted" (a call, another app's sound) ends in "suspended": the
+        // context is resumed then, as a foreground step would, unless the page is hidden.
+        context.addEventListener("statechange", () => {
+            if (context.state === "interrupted") audio.interrupted = true;
+            else if (context.state === "running") audio.interrupted = false;
+            else if (audio.interrupted && document.visibilityState === "visible") audio.wake();
+        });
         audio.startWaiting();
+    };
+    // A context that is not running is asked to run again (it stays suspended until
+    // the page has had a gesture).
+    audio.wake = () => {
+        const context = audio.context;
+        if (context && (context.state === "suspended" || context.state === "interrupted")) context.resume().catch(() => {});
     };
     const gestures = ["mousedown", "touchend", "keydown", "pointerup"];
     const unlock = () => {
         if (audio.context) {
-            if (audio.context.state === "suspended") audio.context.resume();
+            audio.wake();
             return;
         }
         try {
@@ -199,6 +216,7 @@ EM_JS(void, audio_pause_music, (), {
 EM_JS(void, audio_resume_music, (double frame), {
     const music = Module.webAudio.music;
     Module.webAudio.frame = frame;
+    if (Module.webAudio.wake) Module.webAudio.wake();
     if (!music || !music.paused) return;
     music.paused = false;
     music.frame = frame;
@@ -227,6 +245,7 @@ EM_JS(void, audio_pause_effects, (), {
 EM_JS(void, audio_resume_effects, (double frame), {
     const audio = Module.webAudio;
     audio.frame = frame;
+    if (audio.wake) audio.wake();
     for (const id of Array.from(audio.effects.keys())) {  // (the minifier cannot take destructuring here)
         const effect = audio.effects.get(id);
         if (!effect.paused) continue;

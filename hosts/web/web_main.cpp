@@ -29,6 +29,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "engine/store.h"
 #include "engine/texture.h"
 #include "hosts/common/density.h"
 #include "hosts/common/view_fit.h"
@@ -40,6 +41,7 @@
 #include "hosts/web/frame_loop.h"
 #include "hosts/web/input.h"
 #include "hosts/web/local_storage.h"
+#include "hosts/web/page_notice.h"
 #include "hosts/web/page_access.h"
 #include "hosts/web/resource_stream.h"
 #include "hosts/web/web_audio.h"
@@ -338,12 +340,14 @@ void makeContext() {
 }
 
 void prepare() {
+    recordConsoleForTests();
     host = new Host;  // lives as long as the page
     host->renderer.pictures().setSource([](const std::string& file) { return host->stream.picture(file); });
     host->canvas.fit();
     // The pictures at the canvas's density, before the game's first texture.
     engine::TextureCache::instance().setDensity(common::pictureDensity(host->canvas.pixels()));
     engine::installPlatform(platform(host->audio, host->canvas.pixels()));
+    engine::store().setNoticeListener(showPageNotice);
     engine::prepareApplication();
     // The browser loads the fonts while the context and the program are made.
     forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
@@ -390,6 +394,10 @@ EMSCRIPTEN_KEEPALIVE void web_step(int frames) {
 }
 EMSCRIPTEN_KEEPALIVE void web_resume() {
     if (web::host && web::host->started) web::host->loop.resume();
+}
+// Something outside the game may change what it shows (another tab wrote the store).
+EMSCRIPTEN_KEEPALIVE void web_wake() {
+    if (web::host && web::host->started) web::host->loop.wake();
 }
 
 }  // extern "C"

@@ -124,7 +124,7 @@ TEST_F(GameAccess, ATwoPlayerRoundIsToldMoveByMoveAndThePanelIsAllThereIsAtItsEn
     EXPECT_EQ(heard(), Names{"New round. Player 1's turn."});
 }
 
-TEST_F(GameAccess, AgainstTheCpuPlayerOneIsYouAndTheCpuMoveIsTold) {
+TEST_F(GameAccess, AgainstTheCpuTheSidesKeepTheirNumbersAndTheCpuMoveIsTold) {
     host->advance(3.2);
     tap(384, 500, 1.0);
     tap(384, 550, 1.0);  // level 1
@@ -132,15 +132,15 @@ TEST_F(GameAccess, AgainstTheCpuPlayerOneIsYouAndTheCpuMoveIsTold) {
     // The CPU has moved half a second into the fade.
     Names opening = heard();
     ASSERT_EQ(opening.size(), 3u);
-    EXPECT_EQ(opening[0], "The computer's turn.");
+    EXPECT_EQ(opening[0], "Player 2's turn, the computer's.");
     EXPECT_EQ(opening[1].substr(0, 9), "O in the ");
-    EXPECT_EQ(opening[2], "Your turn.");
+    EXPECT_EQ(opening[2], "Player 1's turn, yours.");
     Names now = names();
-    EXPECT_EQ(now[1], "text Your turn, X");
-    EXPECT_EQ(now[2], "text You (X): 0");
-    EXPECT_EQ(now[3], "text Computer (O): 0");
+    EXPECT_EQ(now[1], "text Player 1's turn, yours, X");
+    EXPECT_EQ(now[2], "text Player 1 (you, X): 0");
+    EXPECT_EQ(now[3], "text Player 2 (the computer, O): 0");
     tap(660, 870, 0.5);  // reset the scores
-    EXPECT_EQ(heard(), Names{"Scores reset. You 0, Computer 0, draws 0."});
+    EXPECT_EQ(heard(), Names{"Scores reset. Player 1 (you) 0, Player 2 (the computer) 0, draws 0."});
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // size learnt after install, and a second start in the same process.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/counters.h"
@@ -19,6 +21,7 @@
 #include "engine/platform.h"
 #include "engine/store.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/posix/file_store.h"
 #include "tests/support/game_harness.h"
 
 namespace {
@@ -113,6 +116,32 @@ TEST_F(AppStart, LaterLaunchReadsTheCountersWithoutWriting) {
     auto* board = dynamic_cast<BoardScene*>(engine::Director::instance().runningScene()->children().front().get());
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->record().scoreLabels[1]->getString(), "3");
+}
+
+// Another copy of the game writes the store while a board is shown: the counters and
+// the board's labels follow within the frames that come, so the next round counts on.
+TEST_F(AppStart, CountersWrittenByAnotherCopyReachTheCountersAndTheBoardShown) {
+    launch();
+    engine::Director::instance().replaceScene(Play_Scene_2::createScene(), 0.5f);
+    host->advance(0.5);
+    auto* board = dynamic_cast<BoardScene*>(engine::Director::instance().runningScene()->children().front().get());
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->record().scoreLabels[1]->getString(), "0");
+    {
+        engine::KeyValueStore other(posix::openFileStore(storeFile));
+        other.setIntegerForKey("SCORE_P1_2_KEY", 3);
+        other.flush();
+        ASSERT_TRUE(other.waitUntilWritten());
+    }
+    // The store looks for other copies' writes in real time, between frames.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (SCORE_P1_2 != 3 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        host->advance(1.0 / 60);
+    }
+    EXPECT_EQ(SCORE_P1_2, 3);
+    EXPECT_EQ(board->record().scoreLabels[1]->getString(), "3");
+    EXPECT_EQ(SCORE_P1_1, 0);  // the other counters as they were
 }
 
 TEST_F(AppStart, StoreWithoutItsMarkerIsTreatedAsAFirstLaunch) {

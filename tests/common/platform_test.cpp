@@ -18,7 +18,7 @@ struct FakeAssets final : engine::AssetReader {
     Events& events;
     explicit FakeAssets(Events& e) : events(e) {}
     ~FakeAssets() override { events.list.push_back("assets closed"); }
-    bool read(std::string_view file, std::string& bytes) const override {
+    bool read(std::string_view file, std::string& bytes, std::string&) const override {
         bytes = "bytes of " + std::string(file);
         return file != "missing.png";
     }

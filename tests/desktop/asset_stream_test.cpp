@@ -16,8 +16,9 @@ namespace {
 
 struct InMemory final : engine::AssetReader {
     std::map<std::string, std::string, std::less<>> files;
-    bool read(std::string_view file, std::string& bytes) const override {
+    bool read(std::string_view file, std::string& bytes, std::string& problem) const override {
         auto found = files.find(file);
+        problem = std::string(file) + ": not in memory";
         if (found == files.end()) return false;
         bytes = found->second;
         return true;
@@ -50,6 +51,16 @@ TEST(AssetStream, PicturesAndFontsLoadFromAReaderThatIsNoFolder) {
     TTF_Quit();
 
     EXPECT_EQ(desktop::openAssetStream(assets, "BACK_BTN.png"), nullptr);  // only what the reader holds
+    EXPECT_STREQ(SDL_GetError(), "cannot read BACK_BTN.png: not in memory");  // the reader's reason
+}
+
+// What SDL_ttf and SDL_mixer are told when a file is missing: the reader's folder, the
+// file and the system's reason, not just a missing stream.
+TEST(AssetStream, AMissingFileSaysTheFolderTheFileAndTheReason) {
+    auto folder = posix::openAssetFolder(desktop_test::kResourceDir);
+    EXPECT_EQ(desktop::openAssetStream(*folder, "no_such_font.ttf"), nullptr);
+    EXPECT_EQ(std::string(SDL_GetError()),
+              std::string("cannot read ") + desktop_test::kResourceDir + ": no_such_font.ttf: No such file or directory");
 }
 
 TEST(AssetStream, ReadsSeeksAndRefusesToWrite) {

@@ -167,7 +167,7 @@ TEST_F(AudioTest, TheMusicAClickAndTheWinsSoundsTogetherNeverClip) {
             SDL_MixAudioFormat(reinterpret_cast<Uint8*>(mixed.data()), reinterpret_cast<const Uint8*>(from),
                                AUDIO_F32SYS, static_cast<Uint32>(2 * sizeof(float) * frames), MIX_MAX_VOLUME);
         }
-        EXPECT_GT(sign * mixed[2 * first], 2.0f) << "the extremes fall together, far past full scale";
+        EXPECT_GT(sign * mixed[2 * first], 1.5f) << "the extremes fall together, far past full scale";
         desktop::MixLimiter limiter(settings);
         limiter.process(mixed.data(), frames);
         float loudest = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "test_paths.h"
 
 namespace desktop_test {
@@ -28,12 +29,7 @@ Outcome run(const std::string& arguments, bool errors, const std::string& enviro
     std::string command = environment + " " + kNoughtsProgram + " " + arguments +
                           (errors ? " 2>&1 >/dev/null" : " 2>/dev/null");
     Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[1024];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, got);
-    int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = commandOutput(command, &outcome.status);
     return outcome;
 }
 
@@ -110,13 +106,20 @@ TEST(CommandLineTest, AFailingVideoDriverIsNamedWithSdlsReason) {
 // driver alike, never a missing display.
 TEST(CommandLineTest, AMissingGlDriverIsNamedNotTheDisplay) {
     std::vector<std::string> environments{"SDL_VIDEODRIVER=offscreen"};
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) environments.push_back("xvfb-run -a");
+    // A display number of its own to start from: xvfb-run -a started at once by other tests
+    // can race for the first free one.
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+        environments.push_back("xvfb-run -a -n " + std::to_string(200 + ::getpid() % 5000));
+    }
     for (const std::string& environment : environments) {
         SCOPED_TRACE(environment);
         const std::string store = testing::TempDir() + "no_driver_" + std::to_string(::getpid()) + ".txt";
+        // The game's own status, said by a shell around it: xvfb-run's may be its own
+        // (a clean-up that races a program ending at once).
         Outcome failed = run("--frames 1 --store " + store, true,
-                             "LIBGL_DRIVERS_PATH=/nonexistent SDL_AUDIODRIVER=dummy " + environment);
-        EXPECT_EQ(failed.status, 1);
+                             "LIBGL_DRIVERS_PATH=/nonexistent SDL_AUDIODRIVER=dummy " + environment +
+                                 " sh -c '\"$0\" \"$@\"; echo \"exit status $?\" >&2'");
+        EXPECT_NE(failed.out.find("exit status 1\n"), std::string::npos) << failed.out;
         EXPECT_TRUE(testing::internal::RE::PartialMatch(
             failed.out, "noughts: the OpenGL ES 2 driver could not be loaded \\([^)]*EGL[^)]*\\)"))
             << failed.out;  // with SDL's reason
@@ -134,7 +137,7 @@ TEST(CommandLineTest, AGameThatCannotSaveItsCountersSaysSoAndFails) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/file") << "a file where the store's folder should be";
     const std::string store = dir + "/file/store.txt";
-    const std::string says = "store " + store + " could not be written (creating a new file beside it: Not a directory)"
+    const std::string says = "store " + store + " could not be written (opening its folder: Not a directory)"
                              ": this session's counters were not saved";
     Outcome played = run("--frames 3 --store " + store, true, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(played.status, 1);

@@ -2,7 +2,9 @@
 // fingers, the back key from Escape, Backspace and a back button, the application's
 // background and foreground steps from minimising and restoring, and the end of the
 // program from closing; Tab and the arrows move the focus, Enter and Space press the
-// focused element with the very touch a tap at its centre makes.
+// focused element with the very touch a tap at its centre makes; F11 and Alt+Enter
+// toggle full screen; a game controller moves the focus, presses and goes back, and
+// is opened and closed as it is plugged in and out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,6 +96,33 @@ protected:
         event.key.keysym.sym = key;
         event.key.keysym.mod = mod;
         send(event);
+    }
+    InputMapper::Effect sendKeyDown(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.repeat = repeat;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        return send(event);
+    }
+    void sendButton(SDL_GameControllerButton button, bool down = true) {
+        SDL_Event event{};
+        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.which = 1;
+        event.cbutton.button = static_cast<Uint8>(button);
+        send(event);
+    }
+    void pressButton(SDL_GameControllerButton button) {
+        sendButton(button);
+        sendButton(button, false);
+    }
+    InputMapper::Effect sendStick(SDL_GameControllerAxis axis, Sint16 value) {
+        SDL_Event event{};
+        event.type = SDL_CONTROLLERAXISMOTION;
+        event.caxis.which = 1;
+        event.caxis.axis = static_cast<Uint8>(axis);
+        event.caxis.value = value;
+        return send(event);
     }
     void pressKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
         sendKey(SDL_KEYDOWN, key, 0, mod);
@@ -201,6 +230,78 @@ TEST_F(InputTest, KeysMoveTheFocusAndAPressIsATapAtTheElementsCentre) {
     sendMouse(SDL_MOUSEBUTTONUP, 10, 10);
     updateFocus();
     EXPECT_EQ(focused(), "-");
+}
+
+TEST_F(InputTest, F11AndAltEnterToggleFullScreenAndPressNothing) {
+    addButtons();
+    pressKey(SDLK_DOWN);
+    using Effect = InputMapper::Effect;
+    EXPECT_EQ(sendKeyDown(SDLK_F11), Effect::ToggleFullScreen);
+    EXPECT_EQ(sendKeyDown(SDLK_F11, KMOD_NONE, 1), Effect::None) << "held down: once";
+    EXPECT_EQ(sendKeyDown(SDLK_RETURN, KMOD_LALT), Effect::ToggleFullScreen);
+    EXPECT_EQ(sendKeyDown(SDLK_KP_ENTER, KMOD_RALT), Effect::ToggleFullScreen);
+    sendKey(SDL_KEYUP, SDLK_RETURN, 0, KMOD_LALT);
+    EXPECT_EQ(kinds(), "") << "Alt+Enter does not press the focused element";
+    EXPECT_EQ(sendKeyDown(SDLK_RETURN), Effect::None);
+    EXPECT_EQ(kinds(), "be");
+}
+
+// The d-pad and the stick move the focus as the arrows do (one move for each push of
+// the stick), A and Start press the focused element, B is the back key.
+TEST_F(InputTest, AGameControllerMovesTheFocusPressesAndGoesBack) {
+    addButtons();
+    pressButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(focused(), "upper");
+    pressButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(focused(), "lower");
+    pressButton(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(focused(), "upper");
+    EXPECT_EQ(sendStick(SDL_CONTROLLER_AXIS_LEFTY, 30000), InputMapper::Effect::None);
+    EXPECT_EQ(focused(), "lower");
+    // Still pushed; on its way back, not yet in the centre; pushed again: nothing moves,
+    // and the play loop owes no step for it.
+    for (int value : {32767, 12000, 30000}) {
+        EXPECT_EQ(sendStick(SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(value)), InputMapper::Effect::Unheard) << value;
+    }
+    EXPECT_EQ(focused(), "lower");
+    sendStick(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    sendStick(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    EXPECT_EQ(focused(), "upper");
+    sendStick(SDL_CONTROLLER_AXIS_RIGHTY, 30000);  // the other stick is not the focus's
+    EXPECT_EQ(focused(), "upper");
+    EXPECT_EQ(kinds(), "");
+    pressButton(SDL_CONTROLLER_BUTTON_A);
+    pressButton(SDL_CONTROLLER_BUTTON_START);
+    pressButton(SDL_CONTROLLER_BUTTON_X);  // nothing
+    pressButton(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_EQ(kinds(), "bebepr");
+    EXPECT_EQ(heard[0].at, Vec2(50, 50)) << "design (50, 150) in view pixels, y down";
+}
+
+// A controller plugged in is opened, one pulled out is closed: SDL's own events, from
+// a virtual controller.
+TEST_F(InputTest, ControllersArePluggedInAndPulledOut) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    auto deliver = [this](Uint32 type) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        int delivered = 0;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, type, type) == 1) {
+            send(event);
+            ++delivered;
+        }
+        return delivered;
+    };
+    deliver(SDL_CONTROLLERDEVICEADDED);  // none from before
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    EXPECT_EQ(deliver(SDL_CONTROLLERDEVICEADDED), 1);
+    EXPECT_EQ(input.controllers(), 1u);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    EXPECT_EQ(deliver(SDL_CONTROLLERDEVICEREMOVED), 1);
+    EXPECT_EQ(input.controllers(), 0u);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 TEST_F(InputTest, MinimisingIsTheBackgroundAndRestoringTheForeground) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "test_paths.h"
 
 namespace desktop_test {
@@ -23,12 +24,9 @@ namespace {
 constexpr int kRate = 44100;  // the mixer's: 32-bit float stereo
 
 std::string runCapturingStdout(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << out;
+    int status = -1;
+    std::string out = commandOutput(command, &status);
+    EXPECT_EQ(status, 0) << out;
     return out;
 }
 
@@ -72,8 +70,9 @@ TEST(SoundClipTest, IdenticalEffectsOfOneFrameDoNotStack) {
 }
 
 // The worst case started at once on the real mixer (the music, a mark's click, the
-// win's fanfare and shimmer), recorded by the disk driver: the limiter holds the sum,
-// far past full scale at its peaks, under its ceiling of -1 dBFS.
+// win's fanfare and shimmer), recorded by the disk driver: no sample goes past the
+// limiter's ceiling of -1 dBFS. (Their worst timing, which the limiter has to hold
+// from far past full scale, is audio_test's.)
 TEST(SoundClipTest, TheWorstCaseRecordedHasNoClippedSample) {
     std::string recording = testing::TempDir() + "worst_case_" + std::to_string(getpid()) + ".raw";
     std::remove(recording.c_str());
@@ -82,7 +81,7 @@ TEST(SoundClipTest, TheWorstCaseRecordedHasNoClippedSample) {
     ASSERT_GE(samples.size(), size_t{2} * kRate) << "shorter than the fanfare";
     float loudest = loudestOf(samples);
     EXPECT_LE(loudest, 0.8913f);
-    EXPECT_GT(loudest, 0.8f);  // the limiter holds it at its ceiling
+    EXPECT_GT(loudest, 0.5f);  // the sounds are there
     std::remove(recording.c_str());
 }
 

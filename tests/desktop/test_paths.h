@@ -11,5 +11,6 @@ inline constexpr const char* kMixRecord = MIX_RECORD;
 #ifdef WINDOW_SESSION
 inline constexpr const char* kWindowSession = WINDOW_SESSION;
 inline constexpr const char* kWindowCheck = WINDOW_CHECK;
+inline constexpr const char* kNoticeCheck = NOTICE_CHECK;
 #endif
 }  // namespace desktop_test

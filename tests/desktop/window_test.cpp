@@ -4,7 +4,8 @@
 // in the clicked cell and the main menu again after the back key; the back key there
 // ends it cleanly with the store on disk, and its log has no debug lines. A second
 // session (--verbose) plays a whole round by keys alone, with the focus ring on the
-// screen. Skipped without xvfb-run.
+// screen; a third, with a window manager, looks at the window's class, icon, smallest
+// size and full screen. Skipped without xvfb-run (and the tools each one needs).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -112,6 +113,30 @@ TEST(WindowTest, PlaysARoundByKeysAloneWithAFocusRing) {
     for (auto [x, y] : {pixel(84, 312), pixel(184, 412)}) EXPECT_LE(ring->distance(x, y, orange), 40) << x << "," << y;
     auto [insideX, insideY] = pixel(184, 312);
     EXPECT_GT(ring->distance(insideX, insideY, orange), 100);
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+// What a desktop sees of the window (with a window manager, which full screen needs):
+// its class, which the menu entry names, its icon, its smallest size in the layout's
+// shape; Alt+Enter takes it to full screen, the menu between black bars, and back.
+TEST(WindowTest, CarriesItsClassIconAndSmallestSizeAndTogglesFullScreen) {
+    for (const char* tool : {"xvfb-run", "xdotool", "import", "convert", "xprop", "matchbox-window-manager"}) {
+        if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    std::string dir = freshFolder("full_screen_test");
+    std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(kTestDir) +
+                          "/full_screen_session.sh " + kNoughtsProgram + " " + kWindowCheck + " " + dir;
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/session.log") << readFile(dir + "/stderr.txt");
+
+    std::string properties = readFile(dir + "/properties.txt");
+    EXPECT_NE(properties.find("WM_CLASS(STRING) = \"noughts\", \"noughts\""), std::string::npos) << properties;
+    EXPECT_NE(properties.find("program specified minimum size: 300 by 400"), std::string::npos) << properties;
+    EXPECT_NE(properties.find("Icon (128 x 128)"), std::string::npos) << properties;
+    auto full = Picture::load(dir + "/full.png");
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->width(), 1280);
+    EXPECT_EQ(readFile(dir + "/window.txt").find("_NET_WM_STATE_FULLSCREEN"), std::string::npos);
+    EXPECT_EQ(readFile(dir + "/status"), "0\n");
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 

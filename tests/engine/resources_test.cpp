@@ -169,9 +169,12 @@ std::string pngHeader(std::uint32_t width, std::uint32_t height) {
 class MemoryAssets : public AssetReader {
 public:
     explicit MemoryAssets(std::map<std::string, std::string> files) : files_(std::move(files)) {}
-    bool read(std::string_view file, std::string& bytes) const override {
+    bool read(std::string_view file, std::string& bytes, std::string& problem) const override {
         auto found = files_.find(std::string(file));
-        if (found == files_.end()) return false;
+        if (found == files_.end()) {
+            problem = std::string(file) + ": no such file";
+            return false;
+        }
         bytes = found->second;
         return true;
     }

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -98,7 +100,13 @@ struct HeldWrites {
 class HeldMedium final : public StoreMedium {
 public:
     explicit HeldMedium(std::shared_ptr<HeldWrites> state) : state_(std::move(state)) {}
+    // What was read at start until the first write, then what was last written.
     ReadStatus read(std::string& bytes, std::string& reason) override {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->written.empty()) {
+            bytes = state_->written.back();
+            return ReadStatus::Ok;
+        }
         bytes = state_->readBytes;
         reason = "the medium's reason";
         return state_->readStatus;
@@ -568,27 +576,171 @@ TEST_F(StoreFile, TheReplacementKeepsTheFilesModeAndOwner) {
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);  // a new store is private
 }
 
-// Two copies of the game on one store: every write succeeds and the last one wins.
-TEST_F(StoreFile, TwoProcessesWritingOneStoreNeverCollide) {
-    constexpr int kWrites = 150;
-    auto writeMany = [this](int from) {
-        auto store = open();
-        for (int value = from; value < from + kWrites; ++value) {
-            store.setIntegerForKey("A", value);
+// A copy of the game as it counts: its own counter follows the store whenever the
+// store says another copy changed it, and each round raises it by one, stores and flushes.
+struct CountingCopy {
+    KeyValueStore store;
+    std::string key;
+    int counter = 0;
+    int changesHeard = 0;
+    CountingCopy(std::unique_ptr<StoreMedium> medium, std::string counted)
+        : store(std::move(medium)), key(std::move(counted)), counter(store.getIntegerForKey(key)) {
+        store.setChangeListener([this] {
+            counter = store.getIntegerForKey(key);
+            ++changesHeard;
+        });
+    }
+    void play(int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            store.poll();  // each frame
+            store.setIntegerForKey(key, ++counter);
             store.flush();
-            store.waitUntilWritten();
         }
-        return logged.size();
+        store.waitUntilWritten();
+    }
+    // Polls, as each frame does, until the store has told of another copy's change.
+    void waitToHearOfAChange() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int heard = changesHeard; changesHeard == heard && std::chrono::steady_clock::now() < giveUp;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            store.poll();
+        }
+    }
+    void reset() {
+        counter = 0;
+        store.setIntegerForKey(key, 0);
+        store.flush();
+        store.waitUntilWritten();
+    }
+};
+
+// Two copies open on one store, each holding the counters it loaded: whatever order
+// they play and close in, every round counted in either is in the file, and a copy
+// that did not write learns the other's counts at its next poll.
+TEST_F(StoreFile, TwoCopiesOnOneStoreCountEveryRoundEitherPlays) {
+    write(KeyValueStore::serialize({{"WINS", 0}, {"OTHER_MODE", 0}}));
+    struct Case {
+        const char* what;
+        const char* keyB;
+        int roundsA, roundsB;
+        bool resetInA;
+        KeyValueStore::Entries stored;
+    } cases[] = {
+        {"same mode: 3 wins, then 2", "WINS", 3, 2, false, {{"OTHER_MODE", 0}, {"WINS", 5}}},
+        {"another mode", "OTHER_MODE", 3, 1, false, {{"OTHER_MODE", 1}, {"WINS", 3}}},
+        {"a reset in one, unseen by the other", "WINS", 3, 2, true, {{"OTHER_MODE", 0}, {"WINS", 2}}},
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(KeyValueStore::serialize({{"WINS", 0}, {"OTHER_MODE", 0}}));
+        {
+            CountingCopy a(posix::openFileStore(path.string()), "WINS");
+            CountingCopy b(posix::openFileStore(path.string()), c.keyB);
+            a.play(c.roundsA);
+            if (c.resetInA) a.reset();
+            b.store.setChangeListener(nullptr);  // b has not looked since a wrote
+            b.play(c.roundsB);
+            EXPECT_EQ(KeyValueStore::parse(contentsOf(path)), c.stored);
+            a.waitToHearOfAChange();
+            EXPECT_EQ(a.store.entries(), c.stored);
+            EXPECT_EQ(a.changesHeard, 1);
+            EXPECT_EQ(a.counter, c.stored.at("WINS"));
+        }
+        EXPECT_EQ(KeyValueStore::parse(contentsOf(path)), c.stored);  // closing writes nothing stale
+    }
+    EXPECT_TRUE(logged.empty());
+}
+
+// Two processes raising one counter as fast as they can: the file holds every raise.
+TEST_F(StoreFile, TwoProcessesRaisingOneCounterLoseNoRound) {
+    constexpr int kRounds = 150;
+    write(KeyValueStore::serialize({{"WINS", 0}}));  // as the game makes its counters at 0 first
     pid_t child = ::fork();
-    if (child == 0) ::_exit(writeMany(1000) == 0 ? 0 : 1);
-    EXPECT_EQ(writeMany(0), 0u);
+    if (child == 0) {
+        CountingCopy(posix::openFileStore(path.string()), "WINS").play(kRounds);
+        ::_exit(logged.empty() ? 0 : 1);
+    }
+    CountingCopy(posix::openFileStore(path.string()), "WINS").play(kRounds);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    int last = open().getIntegerForKey("A");
-    EXPECT_TRUE(last == kWrites - 1 || last == 1000 + kWrites - 1) << last;
+    EXPECT_EQ(open().getIntegerForKey("WINS"), 2 * kRounds);
     EXPECT_EQ(namesIn(path.parent_path()), std::vector<std::string>{"store.txt"});
+    EXPECT_TRUE(logged.empty());
+}
+
+// A store larger than any store is never read whole: it is set aside with a message
+// saying so and the game starts from zero. A sparse gigabyte and a valid store with a
+// key too long for any game.
+TEST_F(StoreFile, AStoreTooLargeToBeOneIsSetAsideUnread) {
+    const std::string longKey(StoreMedium::kLargestStore, 'K');
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a sparse gigabyte", [](const fs::path& at) { fs::resize_file(at, 1u << 30); }},
+        {"one key too long", [&](const fs::path& at) { std::ofstream(at) << KeyValueStore::serialize({{longKey, 1}}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logged.clear();
+        write("");
+        c.make(path);
+        const auto size = fs::file_size(path);
+        auto store = open();
+        EXPECT_TRUE(store.persists());
+        EXPECT_TRUE(store.entries().empty());
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("store " + path.string() + " is too large for a store ("), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find("kept aside as " + path.string() + ".corrupt; starting empty"), std::string::npos);
+        EXPECT_EQ(fs::file_size(path.string() + ".corrupt"), size);
+        fs::remove(path.string() + ".corrupt");
+    }
+}
+
+// In a folder everyone may write with the sticky bit (/tmp), a link another user
+// planted is never followed, at start or at a write, whatever the kernel's own rule
+// is set to: the file it points to stays as it was. Needs root, to plant it as nobody.
+TEST_F(StoreFile, ALinkOfAnotherUserInASharedFolderIsNeverFollowed) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "planting another user's link needs root";
+    const fs::path shared = folder / "shared", victim = folder / "victim.txt", store = shared / "store.txt";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream(victim) << "a file the game must never replace\n";
+    auto plant = [&] {
+        fs::remove(store);
+        fs::create_symlink(victim, store);
+        ASSERT_EQ(::lchown(store.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    };
+    plant();
+    {
+        KeyValueStore atStart(posix::openFileStore(store.string()));
+        EXPECT_FALSE(atStart.persists());
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("is not a regular file (a symbolic link of another user (uid " +
+                                 std::to_string(nobody->pw_uid) + ") in the shared folder " + shared.string() +
+                                 ", not followed)"),
+                  std::string::npos)
+            << logged[0];
+    }
+    fs::remove(store);
+    logged.clear();
+    KeyValueStore duringPlay(posix::openFileStore(store.string()));
+    plant();  // swapped in during play
+    duringPlay.setIntegerForKey("A", 1);
+    duringPlay.flush();
+    EXPECT_FALSE(duringPlay.waitUntilWritten());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("could not be written (it is a symbolic link of another user"), std::string::npos) << logged[0];
+    EXPECT_EQ(contentsOf(victim), "a file the game must never replace\n");
+    EXPECT_TRUE(fs::is_symlink(store));
+    // This user's own link there is followed, as before.
+    fs::remove(store);
+    fs::create_symlink(victim, store);
+    duringPlay.flush();
+    EXPECT_TRUE(duringPlay.waitUntilWritten());
+    EXPECT_EQ(KeyValueStore::parse(contentsOf(victim)), (KeyValueStore::Entries{{"A", 1}}));
 }
 
 // A process killed in mid-write leaves its temporary file; the next writer removes it.

@@ -25,15 +25,6 @@ namespace {
 const engine::Size kScreen{240, 400};
 const engine::Color4B kBackground{0, 0, 0, 255};
 
-std::vector<unsigned char> outputPixels() {
-    std::vector<unsigned char> pixels(static_cast<size_t>(kScreen.width * kScreen.height) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(kScreen.width), static_cast<GLsizei>(kScreen.height), GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 // The output's age as the restored renderer is told it: 1 (kept) or 0 (unknown).
 class LostContextTest : public testing::TestWithParam<int> {
 protected:
@@ -61,10 +52,10 @@ TEST_P(LostContextTest, AfterForgetAndReloadEveryFrameIsAFreshRenderersPixelForP
         director.collectFrame(list);
         restored->draw(list, *director.getOpenGLView(), kScreen, age);
         if (!fresh) return;
-        auto drawnRestored = outputPixels();
+        auto drawnRestored = outputPixels(kScreen);
         const bool whole = restored->lastRedrawn().whole;
         fresh->draw(list, *director.getOpenGLView(), kScreen, age);
-        ASSERT_EQ(drawnRestored, outputPixels()) << "frame " << compared << " after the loss differs";
+        ASSERT_EQ(drawnRestored, outputPixels(kScreen)) << "frame " << compared << " after the loss differs";
         if (compared++ == 0) EXPECT_TRUE(whole) << "the first frame on a new context is drawn whole";
         else if (!whole) ++partial;
     };

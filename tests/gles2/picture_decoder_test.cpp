@@ -123,6 +123,86 @@ TEST_F(PictureDecoderTest, AnUndecodablePictureCarriesTheDecodersReason) {
     EXPECT_EQ(ready->second.problem, sameHere);
 }
 
+std::string pngOf(int width, int height) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 255);
+    int size = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba.data(), width * 4, width, height, 4, &size);
+    std::string bytes(reinterpret_cast<char*>(png), static_cast<size_t>(size));
+    STBIW_FREE(png);
+    return bytes;
+}
+
+std::string be32(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+// A real picture's bytes with its header's size replaced: its data no longer fits it.
+std::string declaring(std::uint32_t width, std::uint32_t height) {
+    return pngOf(4, 4).replace(16, 8, be32(width) + be32(height));
+}
+
+// Refused from the header and the chunks before stb_image allocates or reads a pixel:
+// a few bytes declaring a huge picture, and an empty first image data chunk (whose
+// copy stb_image makes from a null pointer), a chunk declaring more bytes than the
+// file holds (which stb_image allocates first). Every refusal says why.
+TEST(PngCheckTest, RefusesWhatWouldExhaustOrMisleadTheDecoder) {
+    const std::string small = pngOf(4, 4);
+    const size_t firstData = small.find("IDAT") - 4;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string problem;  // empty: decoded
+    } cases[] = {
+        {"a small picture", small, ""},
+        {"an empty image data chunk after the first", small.substr(0, small.find("IEND") - 4) +
+                                                         std::string("\0\0\0\0IDAT\0\0\0\0", 12) +
+                                                         small.substr(small.find("IEND") - 4), ""},
+        {"16000 x 16000", declaring(16000, 16000), "16000 x 16000 pixels, more than the 16777216 a picture may have"},
+        {"2^31 x 2", declaring(0x80000000u, 2), "2147483648 x 2 pixels, more than the 16777216 a picture may have"},
+        {"no pixels", declaring(0, 4), "a picture without pixels"},
+        {"an empty first image data chunk",
+         small.substr(0, firstData) + std::string("\0\0\0\0IDAT\0\0\0\0", 12) + small.substr(firstData),
+         "its first image data chunk (IDAT) is empty"},
+        {"a header cut short", small.substr(0, 30), "not a PNG (no PNG signature and header)"},
+        {"nothing after the header", small.substr(0, 33), "not a PNG stb_image can read"},  // stb_image: ""
+        {"a chunk longer than the file", small.substr(0, firstData) + be32(800'000'000) + small.substr(firstData + 4),
+         "its chunk IDAT declares 800000000 bytes, more than the file holds"},
+        {"a cut chunk of another type", small.substr(0, 33) + be32(40) + std::string("t\x01Xt", 4) + "short",
+         "its chunk t\\x01Xt declares 40 bytes, more than the file holds"},
+        {"another format", "GIF89a" + small, "not a PNG (no PNG signature and header)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DecodedImage image = gles2::decodePng(c.bytes);
+        EXPECT_EQ(image.problem, c.problem);
+        EXPECT_EQ(image.rgba != nullptr, c.problem.empty());
+    }
+}
+
+// The decoder counts each picture's pixels before decoding it: past its total, a
+// picture is refused with a message, whichever thread reaches it.
+TEST_F(PictureDecoderTest, PicturesPastTheDecodersTotalAreRefused) {
+    for (int workers : {0, 3}) {
+        SCOPED_TRACE(workers);
+        const std::uint64_t total = 4 * 8 * 4;  // four of the smallest pictures, 8 x 4
+        PictureDecoder decoder(*assets_, workers, total);
+        int decoded = 0, refused = 0;
+        for (const std::string& file : decoder.files()) {
+            auto image = decoder.take(file);
+            ASSERT_TRUE(image);
+            if (image->rgba) {
+                ++decoded;
+            } else if (image->problem.find("pixels would take the pictures past the 128 pixels") != std::string::npos) {
+                ++refused;
+            }
+        }
+        EXPECT_GE(decoded, 1);
+        EXPECT_LE(decoded, 4);
+        EXPECT_EQ(decoded + refused, static_cast<int>(kFiles) - 1) << "all but the broken one";
+    }
+}
+
 // How far from the centre a picture paints: its farthest shown pixel's farthest corner,
 // and a pixel more for the linear filter; a clear picture paints nowhere.
 TEST(PictureReachTest, IsTheFarthestShownPixelsCornerAndAPixel) {
@@ -164,7 +244,7 @@ TEST_F(PictureDecoderTest, TakesEachPictureAtTheDensityWithItsSmallerCopies) {
     writePicture("p11@3x.png", 64, 255);
     for (int density : {1, 2}) {
         SCOPED_TRACE(density);
-        PictureDecoder decoder(*assets_, 2, density);
+        PictureDecoder decoder(*assets_, 2, PictureDecoder::kMaxPixels, density);
         std::vector<std::string> files = decoder.files();
         EXPECT_EQ(files.size(), kFiles);
         const bool dense = density == 2;

@@ -23,15 +23,6 @@ namespace {
 
 const engine::Size kScreen{240, 400};  // a phone's shape, small for the sanitizers
 
-std::vector<unsigned char> outputPixels(engine::Size output) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(output.width * output.height) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height), GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 // The first pixel that differs, as "x,y"; empty when none does.
 std::string firstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width) {
     for (size_t i = 0; i < a.size(); ++i) {

@@ -326,30 +326,60 @@ void writeStripes(const std::string& path, int width, int height) {
     SDL_FreeSurface(surface);
 }
 
-// A picture at density 2 takes the place and size of its 1x picture and draws its own
-// pixels (here: blue where the 1x one is red).
-TEST_F(RendererTest, APictureAtADensityDrawsItsPixelsAtItsDesignSize) {
-    writeQuarters(folder_ + "/dense@2x.png");
-    writeQuarters(folder_ + "/dense.png");
-    SDL_Surface* big = IMG_Load((folder_ + "/dense@2x.png").c_str());
+// dense.png: the quarters; dense@2x.png: the same at twice the pixels, but blue where
+// the 1x one is red.
+void writeDense(const std::string& folder) {
+    writeQuarters(folder + "/dense.png");
+    SDL_Surface* quarters = IMG_Load((folder + "/dense.png").c_str());
     SDL_Surface* twice = SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_BlitScaled(big, nullptr, twice, nullptr);
+    SDL_BlitScaled(quarters, nullptr, twice, nullptr);
     SDL_Rect topLeft{0, 0, 40, 40};
     SDL_FillRect(twice, &topLeft, SDL_MapRGBA(twice->format, 0, 0, 255, 255));
-    IMG_SavePNG(twice, (folder_ + "/dense@2x.png").c_str());
-    SDL_FreeSurface(big);
+    IMG_SavePNG(twice, (folder + "/dense@2x.png").c_str());
+    SDL_FreeSurface(quarters);
     SDL_FreeSurface(twice);
-    auto& textures = engine::TextureCache::instance();
-    textures.setDensity(2);
+}
+
+// A picture at density 2 takes the place and size of its 1x picture and draws its own
+// pixels; a renderer moved to another density draws the same items anew with the
+// pictures at it (nothing kept of the frame before), and back.
+TEST_F(RendererTest, APictureAtADensityDrawsItsPixelsAtItsDesignSize) {
+    writeDense(folder_);
     auto sprite = engine::Sprite::create("dense.png");
     sprite->setPosition(100, 100);
     EXPECT_EQ(sprite->contentSize(), engine::Size(40, 40));
-    Picture picture = draw(*sprite);
-    textures.setDensity(1);
-    for (auto [x, y, colour] : {std::tuple{90, 90, kBlue}, {110, 90, kBlue}, {90, 110, kGreen}, {110, 110, kWhite},
-                                {79, 100, kBlack}, {121, 100, kBlack}}) {
-        EXPECT_LE(picture.distance(x, y, colour), 2) << "at " << x << "," << y;
+    for (int density : {1, 2, 1}) {
+        SCOPED_TRACE(density);
+        renderer_->usePictureDensity(density);
+        EXPECT_EQ(sprite->contentSize(), engine::Size(40, 40));
+        Picture picture = draw(*sprite);
+        const Rgba topLeft = density == 2 ? kBlue : kRed;
+        for (auto [x, y, colour] : {std::tuple{90, 90, topLeft}, {110, 90, kBlue}, {90, 110, kGreen}, {110, 110, kWhite},
+                                    {79, 100, kBlack}, {121, 100, kBlack}}) {
+            EXPECT_LE(picture.distance(x, y, colour), 2) << "at " << x << "," << y;
+        }
     }
+}
+
+// A picture at a density wider than the context's largest texture is drawn from its
+// first smaller copy that fits, not left out.
+TEST_F(RendererTest, APictureLargerThanTheLargestTextureIsDrawnFromACopy) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    const int width = largest + 16;
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, width, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(wide, nullptr, SDL_MapRGBA(wide->format, 0, 255, 0, 255));
+    IMG_SavePNG(wide, (folder_ + "/wide@2x.png").c_str());
+    SDL_FreeSurface(wide);
+    renderer_->usePictureDensity(2);
+    auto sprite = engine::Sprite::create("wide.png");
+    ASSERT_EQ(sprite->contentSize(), engine::Size(static_cast<float>(width) / 2, 16));
+    sprite->setPosition(100, 100);
+    sprite->setScale(2);  // a pixel of it a pixel of the view: neither it nor its copy drawn smaller
+    Picture picture = draw(*sprite);
+    renderer_->usePictureDensity(1);
+    EXPECT_LE(picture.distance(100, 100, kGreen), 2);
 }
 
 // Drawn at an eighth of its pixels, a picture at density 2 shows the mean of its

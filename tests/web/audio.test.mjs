@@ -185,12 +185,12 @@ test('a hidden page pauses the music and a shown one resumes it; with the music 
   });
 });
 
-test("the music, a mark's click and the win's sounds started at once never clip through the limiter", async () => {
+test("the music, a mark's click and the win's sounds at their worst timing never clip through the limiter", async () => {
   await withGame(shared.browser, shared.url, {}, async (game) => {
     const files = ['BG.mp3', 'Click_3.mp3', 'Dress_Sound.mp3', 'magic_effect.mp3'];
     await game.page.waitForFunction((names) => window.noughts.soundsDecoded(names), files);
     const {sum, limited} = await game.page.evaluate((names) => window.noughts.renderStacked(names), files);
-    assert.ok(sum > 1, `the plain sum clips: ${sum}`);
+    assert.ok(sum > 1.5, `the plain sum is far past full scale: ${sum}`);
     assert.ok(limited < 0.9, `the limited mix stays under -1 dBFS: ${limited}`);
     assert.ok(limited > 0.6, `and is not silenced: ${limited}`);
   });

@@ -71,7 +71,7 @@ test('the browser back button walks back along the scene flow, then leaves the p
     await page.waitForURL(cameFrom);
     assertClean(game);
 
-    await page.goForward();  // back to the game: its back button works as before
+    await page.goForward();  // back to the game: its back button works again
     await game.ready();
     await walkBack(game, browserBack, 'the browser back button, coming back');
     await game.page.goBack({waitUntil: 'commit'});

@@ -89,4 +89,28 @@ export async function level1Round(game, how = 'mouse') {
   return storeEntries(await game.store());
 }
 
+// A key press (Playwright's names: "Enter", "ArrowLeft", " ", "Shift+Tab"), then
+// `frames` frames.
+export async function key(game, name, frames = 2) {
+  await game.page.keyboard.press(name);
+  await game.step(frames);
+}
+
+// The game's element that has the page's focus, by its name; null when none has.
+export function focusedName(game) {
+  return game.page.evaluate(() => {
+    const element = document.activeElement;
+    return element && element.closest('#access') ? element.getAttribute('aria-label') : null;
+  });
+}
+
+// Presses Tab until the named element has the focus.
+export async function tabTo(game, name) {
+  for (let presses = 0; presses < 12; presses++) {
+    if ((await focusedName(game)) === name) return;
+    await key(game, 'Tab');
+  }
+  assert.fail(`Tab never reached "${name}"`);
+}
+
 export {Game};

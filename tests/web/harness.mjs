@@ -1,42 +1,35 @@
-// What the browser tests share: one Chromium per test file, the site served from
-// 127.0.0.1, and a `Game` per page that steps the game's virtual clock, taps design
-// points on the canvas by mouse or by touch, reads the console and checks what the
-// canvas shows against the game's own art.
+// What the browser tests share: one browser per test file (Chromium, unless a test
+// names another engine of drivers/engines.mjs), the site served from 127.0.0.1, and a
+// `Game` per page that steps the game's virtual clock, taps design points on the
+// canvas by mouse or by touch, reads the console and checks what the canvas shows
+// against the game's own art.
 //
 // Design space: 768 x 1024, origin bottom left, the full height always shown (the
 // width follows the canvas's shape at start), so a design point lands on the view at
 // x * viewWidth / 768 view units, with viewWidth = ceil(width * 1024 / height). The
 // view keeps that shape for the whole run: after a resize it is scaled uniformly to
 // fit the canvas, centred.
-import {chromium} from 'playwright-core';
 import {mkdtemp, rm} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve, defaultSite} from './server.mjs';
 import {decodePng, readPng} from '../../tools/png.mjs';
+import * as chromium from './drivers/chromium.mjs';
+import {ENGINES} from './drivers/engines.mjs';
+import {dispatchTap} from './drivers/touch.mjs';
 
 export const site = process.env.NOUGHTS_WEB_SITE ?? defaultSite;
 const resources = fileURLToPath(new URL('../../resources/', import.meta.url));
 const FRAMES_PER_SECOND = 60;
 const WAIT_MS = 15000;
 
-// Chromium's flags: WebGL through SwiftShader; the sandbox off only as root, where it
-// cannot start.
-function launchOptions(extraArgs = []) {
-  return {
-    executablePath: '/usr/bin/chromium',
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--enable-unsafe-swiftshader', ...extraArgs],
-  };
-}
-
 export async function startServer() {
   return serve(site);
 }
 
 export async function launchBrowser(extraArgs) {
-  return chromium.launch(launchOptions(extraArgs));
+  return chromium.launch(extraArgs);
 }
 
 // A browser with a profile folder of its own, kept across restarts until removed.
@@ -45,7 +38,7 @@ export async function persistentProfile() {
   return {
     dir,
     launch: (contextOptions = {}) =>
-      chromium.launchPersistentContext(dir, {...launchOptions(), viewport: PHONE, ...contextOptions}),
+      chromium.launchPersistent(dir, {viewport: PHONE, ...contextOptions}),
     remove: () => rm(dir, {recursive: true, force: true}),
   };
 }
@@ -86,7 +79,7 @@ export class Game {
   }
 
   async ready({pause = true} = {}) {
-    await this.page.waitForFunction(() => window.noughts?.ready, null, {timeout: WAIT_MS});
+    await this.page.waitForFunction(() => Boolean(window.noughts?.ready), null, {timeout: WAIT_MS});
     await this.page.evaluate(async (stop) => {
       await window.noughts.ready;
       if (stop) window.noughts.pause();
@@ -132,10 +125,13 @@ export class Game {
     return {x: left + point.x, y: top + point.y};
   }
 
-  // A tap at a design point: a mouse click, or a touch when `how` is 'touch'.
+  // A tap at a design point: a mouse click; a touch when `how` is 'touch' (the
+  // driver's own, where it has one); TouchEvents dispatched in the page when it is
+  // 'dispatched'.
   async tap(x, y, how = 'mouse') {
     const point = this.at(x, y);
     if (how === 'touch') await this.page.touchscreen.tap(point.x, point.y);
+    else if (how === 'dispatched') await dispatchTap(this.page, point);
     else await this.page.mouse.click(point.x, point.y);
   }
 
@@ -303,13 +299,14 @@ export function assertClean(game) {
   if (game.errors.length > 0) throw new Error(`errors on the page:\n${game.errors.join('\n')}`);
 }
 
-// Starts a server and a browser before the file's tests and stops them after.
-export function sharedBrowser(hooks, extraArgs) {
+// Starts a server and a browser before the file's tests and stops them after: Chromium
+// with `extraArgs`, or the engine named by `engine` (drivers/engines.mjs).
+export function sharedBrowser(hooks, extraArgs, {engine = 'chromium'} = {}) {
   const shared = {};
   hooks.before(async () => {
     shared.server = await startServer();
     shared.url = shared.server.url;
-    shared.browser = await launchBrowser(extraArgs);
+    shared.browser = engine === 'chromium' ? await launchBrowser(extraArgs) : await ENGINES[engine].launch();
   });
   hooks.after(async () => {
     await shared.browser?.close();

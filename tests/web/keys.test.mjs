@@ -5,32 +5,11 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, withGame, storeEntries} from './harness.mjs';
-import {menuInPlace} from './flows.mjs';
+import {menuInPlace, key, focusedName, tabTo} from './flows.mjs';
 import {decodePng} from '../../tools/png.mjs';
+import {liveRegion as liveRegionRead} from './drivers/chromium.mjs';
 
 const shared = sharedBrowser({before, after});
-
-// The game's element that has the page's focus, by its name; null when none has.
-function focusedName(game) {
-  return game.page.evaluate(() => {
-    const element = document.activeElement;
-    return element && element.closest('#access') ? element.getAttribute('aria-label') : null;
-  });
-}
-
-async function key(game, name, frames = 2) {
-  await game.page.keyboard.press(name);
-  await game.step(frames);
-}
-
-// Presses Tab until the named element has the focus.
-async function tabTo(game, name) {
-  for (let presses = 0; presses < 12; presses++) {
-    if ((await focusedName(game)) === name) return;
-    await key(game, 'Tab');
-  }
-  assert.fail(`Tab never reached "${name}"`);
-}
 
 // Presses a key and checks where the focus went.
 async function move(game, keyName, expected) {
@@ -59,20 +38,25 @@ test('a two-player round by keys alone, told in the live region, with a focus ri
     await key(game, 'Enter', 60);  // the board fades in
     assert.equal(await focusedName(game), 'bottom centre, empty', 'the cell nearest the button pressed');
 
+    assert.equal(await liveRegion(game.page), "Player 1's turn.");
     await move(game, 'ArrowLeft', 'bottom left, empty');
     const ring = await leftOfFocused(game, 5);
     assert.ok(ring[0] > 200 && ring[1] > 140 && ring[1] < 210 && ring[2] < 110, `an orange ring: ${ring}`);
-    await move(game, 'Enter', 'bottom left, X');
-    await move(game, 'ArrowUp', 'middle left, empty');
-    await move(game, 'Enter', 'middle left, O');
-    await move(game, 'ArrowDown', 'bottom left, X');
-    await move(game, 'ArrowRight', 'bottom centre, empty');
-    await move(game, ' ', 'bottom centre, X');
-    await move(game, 'ArrowUp', 'centre, empty');
-    await move(game, 'Enter', 'centre, O');
-    await move(game, 'ArrowDown', 'bottom centre, X');
-    await move(game, 'ArrowRight', 'bottom right, empty');
-    await key(game, 'Enter');
+    // Each move, and what the live region holds for a screen reader after it.
+    const moves = [
+      ['Enter', 'bottom left, X', "X in the bottom left. Player 2's turn."],
+      ['ArrowUp', 'middle left, empty'], ['Enter', 'middle left, O', "O in the middle left. Player 1's turn."],
+      ['ArrowDown', 'bottom left, X'], ['ArrowRight', 'bottom centre, empty'],
+      [' ', 'bottom centre, X', "X in the bottom centre. Player 2's turn."],
+      ['ArrowUp', 'centre, empty'], ['Enter', 'centre, O', "O in the centre. Player 1's turn."],
+      ['ArrowDown', 'bottom centre, X'], ['ArrowRight', 'bottom right, empty'],
+      ['Enter', null, 'X in the bottom right. Player 1 wins. Scores: Player 1 1, Player 2 0, draws 0.'],
+    ];
+    for (const [keyName, focused, heard] of moves) {
+      if (focused) await move(game, keyName, focused);
+      else await key(game, keyName);
+      if (heard) assert.equal(await liveRegion(game.page), heard, `after ${keyName} to ${focused}`);
+    }
     assert.deepEqual(await announced(game), [
       "Player 1's turn.",
       'X in the bottom left.', "Player 2's turn.",
@@ -81,8 +65,6 @@ test('a two-player round by keys alone, told in the live region, with a focus ri
       'O in the centre.', "Player 1's turn.",
       'X in the bottom right.', 'Player 1 wins. Scores: Player 1 1, Player 2 0, draws 0.',
     ]);
-    assert.equal(await game.page.locator('#access-live').textContent(),
-                 'Player 1 wins. Scores: Player 1 1, Player 2 0, draws 0.');
     assert.equal(storeEntries(await game.store()).SCORE_P1_22_KEY, 1);
     // The board logs touches in its layer's units: design x scaled to the view's width.
     const centre = `D/engine: X==>${((584 * game.viewWidth) / 768).toFixed(6)},Y==312.000000`;
@@ -94,6 +76,22 @@ test('a two-player round by keys alone, told in the live region, with a focus ri
     assert.equal((await announced(game)).at(-1), "New round. Player 1's turn.");
     assert.equal(await focusedName(game), 'bottom centre, empty');
     assert.equal(game.linesMatching(/^D\/engine: ROW_1$/).length, 1);
+  });
+});
+
+test('the same words said twice reach the live region twice, as a new node', async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    await menuInPlace(game);
+    await tabTo(game, 'Two players');
+    await key(game, 'Enter', 60);
+    await tabTo(game, 'Reset the scores');
+    const said = 'Scores reset. Player 1 0, Player 2 0, draws 0.';
+    await key(game, 'Enter', 30);
+    const first = await liveRegionRead(game.page);
+    await key(game, 'Enter', 30);
+    const second = await liveRegionRead(game.page);
+    assert.deepEqual([first.text, second.text], [said, said]);
+    assert.notDeepEqual(first.domNodes, second.domNodes, 'the second is a new node, which a screen reader reads again');
   });
 });
 
@@ -111,6 +109,9 @@ test('Tab past the last element leaves the game; Space flips the music switch on
     assert.notEqual(await focusedName(game), null, 'and comes back');
   });
 });
+
+const liveRegion = async (page) => (await liveRegionRead(page)).text;
+
 
 // Chromium's own accessibility tree: every node it does not ignore, as "role: name".
 async function accessibilityTree(page) {
@@ -144,7 +145,8 @@ test('the accessibility tree names every button, switch, cell and text of each s
     await key(game, 'Enter', 120);  // the fade, and the CPU's first move
     const board = await accessibilityTree(game.page);
     assertHas(board, ['StaticText: Level 1 against the computer', 'button: Back', 'button: Reset the scores',
-                      'StaticText: Your turn, X', 'StaticText: You (X): 0', 'StaticText: Computer (O): 0',
+                      "StaticText: Player 1's turn, yours, X", 'StaticText: Player 1 (you, X): 0',
+                      'StaticText: Player 2 (the computer, O): 0',
                       'StaticText: Draws: 0'], 'board');
     const cells = board.filter((entry) => CELLS.some((cell) => entry.startsWith(`button: ${cell}, `)));
     assert.equal(cells.length, 9, `nine cells: ${cells}`);
@@ -163,7 +165,7 @@ test('the accessibility tree names every button, switch, cell and text of each s
 async function playUntilTheRoundEnds(game) {
   for (let move = 0; move < 5; move++) {
     const said = (await announced(game)).at(-1);
-    const result = /^(You win|The computer wins|Draw)\./.exec(said);
+    const result = /^(Player 1, you, win|Player 2, the computer, wins|Draw)\./.exec(said);
     if (result) return result[1];
     const free = await game.page.evaluate(() =>
       [...document.querySelectorAll('#access button')].map((b) => b.getAttribute('aria-label')).find((name) => name.endsWith(', empty')));

@@ -60,14 +60,19 @@ const NO_STORAGE = [
     Object.defineProperty(window, 'localStorage', {
       get() { throw new DOMException('The document is sandboxed', 'SecurityError'); },
     });
-  }, says: 'cannot be read (SecurityError: The document is sandboxed); left alone; counters kept in memory only'},
+  }, says: 'cannot be read (SecurityError: The document is sandboxed); left alone; counters kept in memory only',
+  notice: 'Your scores are not being saved: local storage "noughts/store" cannot be read (SecurityError: The document is sandboxed). They are kept until the game closes.'},
   {name: 'full', script: () => {
     Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded', 'QuotaExceededError'); };
-  }, says: 'could not be written (QuotaExceededError: The quota has been exceeded); will try again at the next save'},
+  }, says: 'could not be written (QuotaExceededError: The quota has been exceeded); will try again at the next save',
+  notice: 'Your scores could not be saved: local storage "noughts/store" could not be written (QuotaExceededError: The quota has been exceeded). The game tries again after each round.'},
 ];
 
-for (const {name, script, says} of NO_STORAGE) {
-  test(`storage ${name}: the game plays and counts from memory and says so once`, async () => {
+// The page itself tells the player, once, in its notice over the game.
+const pageNotices = (game) => game.page.locator('#notice p').allTextContents();
+
+for (const {name, script, says, notice} of NO_STORAGE) {
+  test(`storage ${name}: the game plays and counts from memory and says so once, on the page too`, async () => {
     const context = await shared.browser.newContext({viewport: {width: 360, height: 640}});
     try {
       await context.addInitScript(script);
@@ -80,6 +85,9 @@ for (const {name, script, says} of NO_STORAGE) {
       const messages = game.linesMatching(STORE_MESSAGE);
       assert.equal(messages.length, 1, `one storage message: ${messages.join(' | ')}`);
       assert.ok(messages[0].includes(says), messages[0]);
+      assert.deepEqual(await pageNotices(game), [notice]);
+      await game.page.locator('#notice button').click();
+      assert.equal(await game.page.locator('#notice').isVisible(), false, 'the notice is put away');
       assertClean(game);
     } finally {
       await context.close();
@@ -101,6 +109,20 @@ test('a damaged stored value is kept aside, a second one beside it, and the stor
     const entries = storeEntries(await game.store());
     assert.equal(entries.ONE_TIME_LOAD_KEY, 1);
     assert.equal(entries.SCORE_P1_1_KEY, 0, 'nothing of the damaged value is read');
+  });
+});
+
+test('a stored value longer than any store is kept aside unread and the store starts afresh', async () => {
+  await withGame(shared.browser, shared.url, {}, async (game) => {
+    const huge = storeText({['K'.repeat(70000)]: 1, ...FIVE_WINS});
+    await game.page.evaluate((value) => localStorage.setItem('noughts/store', value), huge);
+    await game.reload();
+    assert.equal(await game.page.evaluate(() => localStorage.getItem('noughts/store.damaged')), huge);
+    assert.equal(storeEntries(await game.store()).SCORE_P1_22_KEY, 0);
+    const messages = game.linesMatching(STORE_MESSAGE);
+    assert.deepEqual(messages.map((line) => line.replace(STORE_MESSAGE, '')), [
+      `is too large for a store (${huge.length} bytes, more than the 65536 a store may hold); ` +
+      'kept aside as local storage "noughts/store.damaged"; starting empty']);
   });
 });
 
@@ -150,6 +172,7 @@ test('a stored key with a NUL in it survives a save: the value goes to the brows
     const damaged = await game.page.evaluate(() => Object.keys(localStorage).filter((key) => key.includes('damaged')));
     assert.deepEqual(damaged, [], 'nothing was set aside');
     assert.deepEqual(game.linesMatching(STORE_MESSAGE), []);
+    assert.deepEqual(await pageNotices(game), [], 'no notice when all is well');
   });
 });
 

@@ -80,6 +80,7 @@
         loading.remove();
         document.body.classList.add('playing');
         call('web_shown');
+        performance.mark('noughts-first-frame');  // for tools timing the start on any engine
         resolveReady();
       }, SHOW_AFTER_MS);
     },

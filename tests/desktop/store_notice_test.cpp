@@ -1,0 +1,45 @@
+// The player is told in the window when the counters cannot be saved: a notice over
+// the top of the game in its own font, wrapped to the window's width, until a key, a
+// click or a touch; the log says it too. Skipped without xvfb-run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "test_paths.h"
+
+namespace desktop_test {
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(StoreNoticeTest, AStoreThatCannotBeWrittenIsToldInTheWindowUntilAKey) {
+    for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
+        if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    const std::string dir = testing::TempDir() + "store_notice_test_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(kTestDir) +
+                                "/notice_session.sh " + kNoughtsProgram + " " + kNoticeCheck + " " + dir;
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/session.log") << readFile(dir + "/stderr.txt");
+    // The counters were never saved: the game says so and fails, as without a window.
+    EXPECT_EQ(readFile(dir + "/status"), "1\n");
+    const std::string log = readFile(dir + "/stderr.txt");
+    EXPECT_NE(log.find("this session's counters were not saved"), std::string::npos) << log;
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace desktop_test

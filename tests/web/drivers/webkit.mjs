@@ -1,0 +1,273 @@
+// WebKitGTK through its WebDriver (WebKitWebDriver driving MiniBrowser, W3C WebDriver
+// over HTTP), headed on a virtual display of its own. A context is a session of its
+// own (sessions never share storage) with its one page, which offers the part of
+// Playwright's page that the tests use. The driver hears no console events: the test
+// variant of the site keeps its console in window.noughts.console, read here after
+// every call and while anything listens. Touches are dispatched in the page (the
+// driver turns touch actions into mouse events).
+import {spawn} from 'node:child_process';
+import {createServer} from 'node:net';
+import {deflateSync} from 'node:zlib';
+import {startDisplay} from './display.mjs';
+import {dispatchTap} from './touch.mjs';
+import {keyChord} from './keys.mjs';
+import {decodePng} from '../../../tools/png.mjs';
+
+// Debian's MiniBrowser, in the machine's own library folder.
+const MULTIARCH = {x64: 'x86_64-linux-gnu', arm64: 'aarch64-linux-gnu', arm: 'arm-linux-gnueabihf'}[process.arch];
+export const MINIBROWSER = `/usr/lib/${MULTIARCH}/webkit2gtk-4.1/MiniBrowser`;
+const MIN_WIDTH = 450;  // the window is no narrower than 447 px
+const POLL_MS = 20;
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+const KEYS = {
+  Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Backspace: '\uE003', Shift: '\uE008',
+  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+};
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer().listen(0, '127.0.0.1', () => {
+      const {port} = probe.address();
+      probe.close(() => resolve(port));
+    });
+    probe.on('error', reject);
+  });
+}
+
+// The driver's process and its HTTP commands.
+class Driver {
+  static async start(display) {
+    const port = await freePort();
+    const process_ = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
+                           {stdio: 'ignore', env: {...process.env, DISPLAY: display}});
+    const driver = new Driver(process_, `http://127.0.0.1:${port}`);
+    for (let tries = 0; ; tries++) {
+      try {
+        await driver.call('GET', '/status');
+        return driver;
+      } catch (error) {
+        if (tries > 200 || process_.exitCode !== null) throw new Error(`WebKitWebDriver did not start: ${error.message}`);
+        await new Promise((done) => setTimeout(done, 25));
+      }
+    }
+  }
+
+  constructor(child, base) {
+    this.child = child;
+    this.base = base;
+  }
+
+  async call(method, path, body) {
+    const response = await fetch(this.base + path, {
+      method, headers: {'content-type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const {value} = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value?.error}: ${value?.message}`);
+    return value;
+  }
+
+  stop() {
+    return new Promise((done) => {
+      if (this.child.exitCode !== null) return done();
+      this.child.on('exit', done);
+      this.child.kill();
+    });
+  }
+}
+
+// A PNG of `rgba` (width x height, 4 bytes a pixel), unfiltered.
+function encodePng({width, height, data}) {
+  const crcTable = Array.from({length: 256}, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xffffffff;
+    for (const byte of bytes) c = crcTable[(c ^ byte) & 255] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  };
+  const chunk = (kind, body) => {
+    const out = Buffer.alloc(12 + body.length);
+    out.writeUInt32BE(body.length, 0);
+    out.write(kind, 4, 'latin1');
+    body.copy(out, 8);
+    out.writeUInt32BE(crc(out.subarray(4, 8 + body.length)), 8 + body.length);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const rows = Buffer.alloc((width * 4 + 1) * height);
+  for (let y = 0; y < height; y++) rows.set(data.subarray(y * width * 4, (y + 1) * width * 4), y * (width * 4 + 1) + 1);
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                        chunk('IDAT', deflateSync(rows, {level: 1})), chunk('IEND', Buffer.alloc(0))]);
+}
+
+function crop(picture, {x, y, width, height}) {
+  const [left, top] = [Math.round(x), Math.round(y)];
+  const [w, h] = [Math.min(Math.round(width), picture.width - left), Math.min(Math.round(height), picture.height - top)];
+  const data = new Uint8Array(w * h * 4);
+  for (let row = 0; row < h; row++) {
+    const from = ((top + row) * picture.width + left) * 4;
+    data.set(picture.data.subarray(from, from + w * 4), row * w * 4);
+  }
+  return {width: w, height: h, data};
+}
+
+class WebKitPage {
+  constructor(driver, session) {
+    this.driver = driver;
+    this.session = session;
+    this.listeners = {console: [], pageerror: []};
+    this.heard = 0;  // console entries of the current document passed on
+    this.queue = Promise.resolve();  // one command at a time: the driver may not take two
+    this.busy = 0;
+    this.mouse = {click: (x, y) => this.pointer('mouse', x, y)};
+    this.touchscreen = {tap: (x, y) => dispatchTap(this, {x, y})};
+    this.keyboard = {press: (name) => this.key(name)};
+  }
+
+  command(method, path, body) {
+    this.busy += 1;
+    const run = this.queue.then(() => this.driver.call(method, `/session/${this.session}${path}`, body));
+    this.queue = run.catch(() => {}).finally(() => { this.busy -= 1; });
+    return run;
+  }
+
+  // While anything listens, the console is read whenever the page is left alone.
+  on(type, listener) {
+    this.listeners[type].push(listener);
+    if (!this.poller) {
+      this.poller = setInterval(() => {
+        if (this.busy === 0) this.hear().catch(() => {});
+      }, 4 * POLL_MS);
+    }
+  }
+
+  // Passes on the console entries and page errors the page has kept since the last
+  // time; one reading at a time, so that none is passed on twice.
+  hear() {
+    const reading = (this.hearing ?? Promise.resolve()).then(() => this.hearNow());
+    this.hearing = reading.catch(() => {});
+    return reading;
+  }
+
+  async hearNow() {
+    const entries = await this.command('POST', '/execute/sync', {
+      script: 'const kept = window.noughts && window.noughts.console; return kept ? kept.slice(arguments[0]) : null;',
+      args: [this.heard],
+    });
+    if (!entries) return;
+    this.heard += entries.length;
+    for (const {type, text} of entries) {
+      if (type === 'pageerror') for (const listener of this.listeners.pageerror) listener(new Error(text));
+      else for (const listener of this.listeners.console) listener({text: () => text, type: () => type, location: () => ({url: ''})});
+    }
+  }
+
+  async navigated(step) {
+    await this.hear().catch(() => {});
+    await step();
+    this.heard = 0;
+  }
+
+  goto(url) { return this.navigated(() => this.command('POST', '/url', {url})); }
+  reload() { return this.navigated(() => this.command('POST', '/refresh', {})); }
+  goBack() { return this.navigated(() => this.command('POST', '/back', {})); }
+  url() { return this.command('GET', '/url'); }
+
+  // Runs `fn(arg)` in the page and resolves with its (awaited) result.
+  async evaluate(fn, arg) {
+    const outcome = await this.command('POST', '/execute/async', {
+      script: `const done = arguments[arguments.length - 1];
+               Promise.resolve().then(() => (${fn})(arguments[0]))
+                 .then((value) => done({value: value === undefined ? null : value}), (error) => done({error: String(error)}));`,
+      args: [arg === undefined ? null : arg],
+    });
+    if (this.listeners.console.length) await this.hear();
+    if ('error' in outcome) throw new Error(`in the page: ${outcome.error}`);
+    return outcome.value;
+  }
+
+  async waitForFunction(fn, arg, {timeout = 15000} = {}) {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const value = await this.evaluate(fn, arg);
+      if (value) return value;
+      if (Date.now() > until) throw new Error(`timed out after ${timeout} ms waiting for ${fn}`);
+      await new Promise((done) => setTimeout(done, POLL_MS));
+    }
+  }
+
+  pointer(type, x, y) {
+    return this.command('POST', '/actions', {actions: [{type: 'pointer', id: 'finger', parameters: {pointerType: type}, actions: [
+      {type: 'pointerMove', origin: 'viewport', x: Math.round(x), y: Math.round(y), duration: 0},
+      {type: 'pointerDown', button: 0}, {type: 'pointerUp', button: 0}]}]});
+  }
+
+  key(name) {
+    const {modifiers, key} = keyChord(name);
+    const value = (k) => KEYS[k] ?? k;
+    const actions = [...modifiers.map((m) => ({type: 'keyDown', value: value(m)})),
+                     {type: 'keyDown', value: value(key)}, {type: 'keyUp', value: value(key)},
+                     ...modifiers.reverse().map((m) => ({type: 'keyUp', value: value(m)}))];
+    return this.command('POST', '/actions', {actions: [{type: 'key', id: 'keys', actions}]});
+  }
+
+  async screenshot({clip}) {
+    const whole = decodePng(Buffer.from(await this.command('GET', '/screenshot'), 'base64'));
+    return encodePng(crop(whole, clip));
+  }
+
+  // An element's role and label as WebKit computes them for assistive technology, and
+  // its text as rendered; the focused element when `selector` is null.
+  async accessible(selector) {
+    const found = selector === null ? await this.command('GET', '/element/active')
+                                    : await this.command('POST', '/element', {using: 'css selector', value: selector});
+    const id = found[ELEMENT];
+    return {role: await this.command('GET', `/element/${id}/computedrole`),
+            label: await this.command('GET', `/element/${id}/computedlabel`),
+            text: await this.command('GET', `/element/${id}/text`)};
+  }
+
+  async close() {
+    clearInterval(this.poller);
+    await this.command('DELETE', '');
+  }
+}
+
+export async function launch() {
+  const display = await startDisplay();
+  const driver = await Driver.start(display.name);
+  return {
+    // A session of its own, its window sized so that its page is about the viewport.
+    async newContext({viewport}) {
+      const {sessionId} = await driver.call('POST', '/session', {capabilities: {alwaysMatch: {
+        'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']}}}});
+      const page = new WebKitPage(driver, sessionId);
+      await page.command('POST', '/window/rect', {width: Math.max(MIN_WIDTH, viewport.width), height: viewport.height});
+      return {newPage: async () => page, close: () => page.close()};
+    },
+    async close() {
+      await driver.stop();
+      await display.stop();
+    },
+  };
+}
+
+// The live region as WebKit has it for assistive technology: its computed role must
+// be "status"; a status takes no name from its content, so its words are the text
+// rendered in it.
+export async function liveRegion(page) {
+  const {role, text} = await page.accessible('#access-live');
+  if (role !== 'status') throw new Error(`the live region's role is "${role}"`);
+  return {text, domNodes: []};
+}
+
+// The focused element's role and label as WebKit computes them.
+export async function focused(page) {
+  const {role, label} = await page.accessible(null);
+  return {role, label};
+}
