@@ -106,6 +106,7 @@ std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
 }
 
 int Pictures::preload(int workers) {
+    if (source_) return 0;  // the source makes each picture when it is first drawn
     decodeFrom(std::make_unique<PictureDecoder>(engine::assets(), workers));
     int decoded = 0;
     for (const std::string& file : decoder_->files()) {

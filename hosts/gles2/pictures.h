@@ -53,7 +53,7 @@ public:
     void setSource(Source source) { source_ = std::move(source); }
 
     // Decodes every .png file of the game's assets, on `workers` threads besides this
-    // one; returns how many were decoded.
+    // one; returns how many were decoded (none with a source).
     int preload(int workers = 0);
     // Takes the pictures from a decoder already at work (one of the game's assets).
     void decodeFrom(std::unique_ptr<PictureDecoder> decoder);

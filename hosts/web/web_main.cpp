@@ -150,6 +150,17 @@ struct Host {
         loop.wake();
     }
     void streamPictures();
+    // A canvas resized across a density takes its pictures at the new one: the frames
+    // wait for those they show, the rest stream in after.
+    void followDensity() {
+        const engine::GLView* view = engine::Director::instance().getOpenGLView();
+        if (!view || contextLost) return;
+        const float scale = common::ViewFit::of(view->frameSize(), canvas.pixels()).scale;
+        const int density = common::pictureDensity({view->frameSize().width * scale, view->frameSize().height * scale});
+        if (density == engine::TextureCache::instance().density()) return;
+        renderer.usePictureDensity(density);
+        streamPictures();
+    }
     // The scene's access list to the page, placed where the canvas shows each element.
     void mirror() {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
@@ -300,7 +311,10 @@ void startGame() {
     }
     host->input.install();
     host->access.install();
-    host->canvas.watch([] { host->loop.redraw(); });
+    host->canvas.watch([] {
+        host->followDensity();
+        host->loop.redraw();
+    });
     host->canvas.watchContext(
         [] {
             host->contextLost = true;

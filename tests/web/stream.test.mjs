@@ -38,9 +38,15 @@ async function heldContext(options, lets) {
   return {
     context, asked, held,
     release: (file) => held.get(file).continue(),
-    // Resolves once a file matching `pattern` has been asked for.
+    // Resolves once a file matching `pattern` has been asked for (fails after 15 s of none).
     askedFor: async (pattern) => {
-      while (!asked.some((file) => pattern.test(file))) await new Promise((done) => waiters.push(done));
+      const giveUp = Date.now() + 15000;
+      while (!asked.some((file) => pattern.test(file))) {
+        await new Promise((done, fail) => {
+          const timer = setTimeout(() => fail(new Error(`nothing asked for matches ${pattern}: ${asked}`)), giveUp - Date.now());
+          waiters.push(() => { clearTimeout(timer); done(); });
+        });
+      }
     },
   };
 }
@@ -86,6 +92,29 @@ test('a scene whose picture is on its way waits for it: no frame, no step of the
     await game.seconds(1);
     assert.equal(sceneShown(await game.shot()), 'board');
     assert.ok(shown(await game.shot(), 'PS_Board.png', 384, 512) > 0.9);
+    assertClean(game);
+  } finally {
+    await stream.context.close();
+  }
+});
+
+test('a canvas resized across a density takes the pictures of the new one, and shows them', async () => {
+  const twice = pictureFiles(2);
+  const stream = await heldContext({}, () => true);
+  try {
+    const game = await Game.open(stream.context, shared.url);
+    await menuInPlace(game);
+    assert.ok(!stream.asked.some((file) => twice.has(file)), 'none at 2x on a 360 x 640 canvas');
+    // 720 x 1280 pixels: 1.25 a layout unit, so 2x.
+    await game.page.setViewportSize({width: 720, height: 1280});
+    await game.page.waitForFunction(() => document.getElementById('canvas').height === 1280);
+    await stream.askedFor(/@2x\./);
+    await game.seconds(0.5);
+    await game.measure();
+    const shot = await game.shot();
+    assert.equal(sceneShown(shot), 'menu');
+    const menuAt2x = [...twice].filter(([, name]) => MENU.includes(name)).map(([file]) => file);
+    assert.deepEqual(menuAt2x.filter((file) => !stream.asked.includes(file)), [], 'the menu\'s pictures at 2x');
     assertClean(game);
   } finally {
     await stream.context.close();
