@@ -6,8 +6,8 @@
 //    round end panel coming in with the celebration running) and in a scene fade;
 // 4. frames drawn per second and main-thread busy share on a board where nothing moves;
 // 5. a first and a second visit (one profile) over a slow mobile link (150 ms an
-//    answer, 200,000 bytes a second shared): bytes moved, requests, navigation to the
-//    first frame, median of 3;
+//    answer, 200,000 bytes a second shared) on each phone screen of SCREENS: bytes
+//    moved, requests, navigation to the first frame, median of 3;
 // 6. Lighthouse 12 (mobile, simulated throttling), median of 3: the four scores, total
 //    blocking time, layout shift, time to interactive, and the audits that fail;
 // 7. navigation to the first frame on each engine (Chromium, WebKit, Firefox through the
@@ -32,6 +32,12 @@ const only = onlyAt >= 0 ? new Set(args.splice(onlyAt, 2)[1].split(',')) : null;
 const wanted = (part) => !only || only.has(part);
 const site = path.resolve(args[0] ?? defaultSite);
 const PHONE_3X = {viewport: {width: 360, height: 640}, deviceScaleFactor: 3};
+// The phones whose visits are measured: a page of CSS pixels at a pixel ratio.
+const SCREENS = [
+  {name: '360 x 640 at ratio 1', viewport: {width: 360, height: 640}, deviceScaleFactor: 1},
+  {name: '1080 x 1920 (360 x 640 at ratio 3)', ...PHONE_3X},
+  {name: '1440 x 3200 (480 x 1067 at ratio 3)', viewport: {width: 480, height: 1067}, deviceScaleFactor: 3},
+];
 
 async function filesIn(dir) {
   const files = [];
@@ -166,8 +172,8 @@ async function idleBoard(browser, url) {
 
 // One visit of a profile over the link: navigation to the first frame, then whatever
 // the page and its service worker fetch until the link has been quiet for 2 s.
-async function visit(profile, link) {
-  const context = await profile.launch({deviceScaleFactor: 3});
+async function visit(profile, link, screen) {
+  const context = await profile.launch({viewport: screen.viewport, deviceScaleFactor: screen.deviceScaleFactor});
   try {
     await context.addInitScript(markFirstFrame);
     const page = context.pages()[0] ?? (await context.newPage());
@@ -202,22 +208,24 @@ function describeVisit(name, runs) {
 
 async function visits(server) {
   const link = await slowLink(server.port, {latencyMs: 150, bytesPerSecond: 200000});
-  const first = [], second = [];
   try {
-    for (let run = 0; run < 3; run++) {
-      const profile = await persistentProfile();
-      try {
-        first.push(await visit(profile, link));
-        second.push(await visit(profile, link));
-      } finally {
-        await profile.remove();
+    for (const screen of SCREENS) {
+      const first = [], second = [];
+      for (let run = 0; run < 3; run++) {
+        const profile = await persistentProfile();
+        try {
+          first.push(await visit(profile, link, screen));
+          second.push(await visit(profile, link, screen));
+        } finally {
+          await profile.remove();
+        }
       }
+      describeVisit(`${screen.name}: first visit over a slow link (150 ms, 200,000 B/s)`, first);
+      describeVisit(`${screen.name}: second visit, same profile`, second);
     }
   } finally {
     await link.close();
   }
-  describeVisit('first visit over a slow link (150 ms, 200,000 B/s)', first);
-  describeVisit('second visit, same profile', second);
 }
 
 // Lighthouse is the benchmark's alone: the tests' locked packages stay without it (its own

@@ -1,6 +1,22 @@
 #include "engine/resources.h"
 
+#include "engine/texture.h"
+
 namespace engine {
+
+bool AssetReader::pictureSize(std::string_view file, Size& size, std::string& problem) const {
+    std::string bytes, reason;
+    if (!read(file, bytes, reason)) {
+        problem = "cannot read picture " + reason;
+        return false;
+    }
+    if (!readPngSize(bytes, size)) {
+        problem = "picture " + std::string(file) + " is not a PNG";
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 class NoAssets final : public AssetReader {

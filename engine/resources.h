@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/geometry.h"
+
 namespace engine {
 
 // read() and list() may be called from several threads at once: a host may decode
@@ -26,6 +28,10 @@ public:
     }
     // The names of the files whose names end with the suffix (".png", say), sorted.
     virtual std::vector<std::string> list(std::string_view suffix) const = 0;
+    // A picture's width and height in pixels; false, with why in `problem`, when there is
+    // no such picture. By default from the file's own header (a PNG's); a reader whose
+    // pictures arrive later (a page streaming them) knows their sizes ahead.
+    virtual bool pictureSize(std::string_view file, Size& size, std::string& problem) const;
 };
 
 // Replaces the reader; null installs one that holds no file.

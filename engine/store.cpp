@@ -75,8 +75,10 @@ int clamped(long long value) {
 // The entries with the steps made on top of them.
 void applyChanges(KeyValueStore::Entries& entries, const KeyValueStore::Changes& changes) {
     for (const auto& [key, change] : changes) {
-        auto [it, made] = entries.try_emplace(key, change.made.value_or(0));
-        it->second = clamped(it->second + change.step);
+        auto [it, absent] = entries.try_emplace(key, change.made.value_or(0));
+        long long from = it->second;
+        if (!absent && change.made) from = std::max(from, static_cast<long long>(*change.made));
+        it->second = clamped(from + change.step);
     }
 }
 

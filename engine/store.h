@@ -77,9 +77,10 @@ class KeyValueStore {
 public:
     using Entries = std::map<std::string, int>;
     // What a copy changed since its last flush, for each key: the step from the value
-    // it last saw, and for a key it did not have, the value it made it with, used only
-    // where the medium does not have the key either (two copies making the first-run
-    // marker and the zero counters at once make them once).
+    // it last saw, and for a key it did not have, the value it made it with; where the
+    // medium has that key by then, the larger of the two counts (two copies making the
+    // first-run marker and the zero counters at once make them once, and a copy's
+    // counting is never lost to another's making the key at 0).
     struct Change {
         long long step = 0;
         std::optional<int> made;

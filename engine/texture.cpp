@@ -48,13 +48,11 @@ namespace {
 // wrong with the 1x file, when neither can be had. Its size, once known, stays: a
 // density's picture has exactly that many times its pixels.
 bool loadAt(Texture& texture, int density, std::string& problem) {
-    std::string bytes;
     Size pixels;
     for (int tried = density;; tried = 1) {
         const std::string file = densityFile(texture.file, tried);
         std::string reason;
-        const bool read = readResource(file, bytes, reason);
-        if (read && readPngSize(bytes, pixels)) {
+        if (assets().pictureSize(file, pixels, reason)) {
             texture.pixelFile = file;
             texture.density = tried;
             const auto scale = static_cast<float>(tried);
@@ -62,7 +60,7 @@ bool loadAt(Texture& texture, int density, std::string& problem) {
             return true;
         }
         if (tried == 1) {
-            problem = read ? "picture " + file + " is not a PNG" : "cannot read picture " + reason;
+            problem = reason;
             texture.pixelFile.clear();
             texture.density = 1;
             return false;

@@ -1,15 +1,22 @@
-// Makes the site folder a server hands out, from the linked game and the page's files:
-//   node tools/pack_site.mjs BUILT_DIR PAGE_DIR OUT_DIR
-// - the game's files and the page's script get their content's hash in their names
-//   (noughts.1a2b3c4d5e.wasm), so a server may let browsers keep them for a year: a
-//   changed file is a new name. index.html names them, and tells page.js the game's own
-//   names (which noughts.js asks for) in a JSON script "site-files";
+// Makes the site folder a server hands out, from the linked game, the page's files and
+// the resources the page streams (tools/web_resources.mjs):
+//   node tools/pack_site.mjs BUILT_DIR PAGE_DIR OUT_DIR [RESOURCES_DIR]
+// - the game's files, the page's script and each streamed resource (in res/) get their
+//   content's hash in their names (noughts.1a2b3c4d5e.wasm), so a server may let
+//   browsers keep them for a year: a changed file is a new name. index.html names them,
+//   tells page.js the game's own names (which noughts.js asks for) in a JSON script
+//   "site-files", and the game its streamed resources in a JSON script
+//   "site-resources": each picture's densities as [width, height, opaque (1 or 0),
+//   reach, file], and each sound's file; it asks the browser to fetch the game's files
+//   at once (preload links), not only once the page's script has run;
 // - the style sheet goes inside index.html: a page that waits for no other file
 //   before it shows its loading bar;
-// - sw.js learns the site's version (a hash of every file) and the files to keep;
+// - sw.js learns the site's version (a hash of every file) and the files to keep: those
+//   every page loads, and the pictures of each density;
 // - each file that compresses well gets a gzip (.gz) and a brotli (.br) copy beside it,
 //   for a server to send to browsers that take them.
-// OUT_DIR is made anew, so no file of an earlier build is left in it.
+// OUT_DIR is made anew, so no file of an earlier build is left in it. RESOURCES_DIR is
+// BUILT_DIR/../web-resources unless given.
 import {createHash} from 'node:crypto';
 import {cpSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
@@ -19,11 +26,15 @@ import {brotliCompressSync, constants, gzipSync} from 'node:zlib';
 const GAME_FILES = ['noughts.js', 'noughts.wasm', 'noughts.data'];
 const PAGE_FILES = ['page.js'];
 const STYLE = 'noughts.css';
-// Kept by the service worker besides the hashed files: what a visit loads. The big
-// icon and the SVG are the home screen's, fetched (and kept) when it asks.
-const KEPT = ['./', 'manifest.webmanifest', 'icons/icon-192.png'];
+// Kept by the service worker besides the hashed files: what a visit loads (the SVG
+// icon is the page's). The PNG icons are the home screen's, fetched (and kept) when it asks.
+const KEPT = ['./', 'manifest.webmanifest', 'icons/icon.svg'];
 const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.data', '.webmanifest', '.svg', '.json', '.txt']);
 const WORTH_IT = 0.9;  // a compressed copy is kept when at most this share of the file
+const STREAMED_DIR = 'res';
+// How the browser is asked to fetch each game file early: as noughts.js and page.js
+// will ask for it, so that the early answer is the one they use.
+const PRELOADS = {'noughts.js': 'as="script"', 'noughts.wasm': 'as="fetch" crossorigin', 'noughts.data': 'as="fetch" crossorigin'};
 export const HASHED_NAME = /\.[0-9a-f]{10}\.[a-z]+$/;
 
 const hashOf = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -46,7 +57,30 @@ function replaceOnce(text, pattern, replacement, what) {
   return text.replace(pattern, replacement);
 }
 
-export function pack(builtDir, pageDir, outDir) {
+// Copies the streamed resources into res/ under hashed names; returns what the game is
+// told of them, the sounds' files and the pictures' files by density.
+function packStreamed(resourcesDir, outDir) {
+  const {pictures, sounds} = JSON.parse(readFileSync(path.join(resourcesDir, 'pictures.json'), 'utf8'));
+  mkdirSync(path.join(outDir, STREAMED_DIR));
+  const place = (name) => {
+    const file = `${STREAMED_DIR}/${hashedName(name, readFileSync(path.join(resourcesDir, 'streamed', name)))}`;
+    cpSync(path.join(resourcesDir, 'streamed', name), path.join(outDir, file));
+    return file;
+  };
+  const told = {pictures: {}, sounds: {}};
+  const byDensity = {};
+  for (const [name, densities] of Object.entries(pictures)) {
+    told.pictures[name] = Object.fromEntries(Object.entries(densities).map(([density, {file, width, height, opaque, reach}]) => {
+      const placed = place(file);
+      (byDensity[density] ??= []).push(placed);
+      return [density, [width, height, opaque ? 1 : 0, Math.ceil(reach * 100) / 100, placed]];
+    }));
+  }
+  for (const name of sounds) told.sounds[name] = place(name);
+  return {told, files: Object.values(told.sounds), byDensity};
+}
+
+export function pack(builtDir, pageDir, outDir, resourcesDir = path.join(builtDir, '..', 'web-resources')) {
   rmSync(outDir, {recursive: true, force: true});
   mkdirSync(outDir, {recursive: true});
   cpSync(pageDir, outDir, {recursive: true});
@@ -67,8 +101,12 @@ export function pack(builtDir, pageDir, outDir) {
                       'the style sheet link');
   rmSync(path.join(outDir, STYLE));
   const gameNames = Object.fromEntries(GAME_FILES.map((name) => [name, names[name]]));
-  index = replaceOnce(index, /<script src="page\.js" defer><\/script>/,
+  const streamed = packStreamed(resourcesDir, outDir);
+  const preloads = GAME_FILES.map((name) => `<link rel="preload" href="${names[name]}" ${PRELOADS[name]}>`).join('\n  ');
+  index = replaceOnce(index, /<link rel="manifest"/, () => `${preloads}\n  <link rel="manifest"`, 'the manifest link');
+  index = replaceOnce(index, /<script src="page\.js" defer><\/script>/, () =>
                       `<script id="site-files" type="application/json">${JSON.stringify(gameNames)}</script>\n` +
+                      `  <script id="site-resources" type="application/json">${JSON.stringify(streamed.told)}</script>\n` +
                       `  <script src="${names['page.js']}" defer></script>`, 'the page script');
   writeFileSync(indexFile, index);
 
@@ -77,7 +115,8 @@ export function pack(builtDir, pageDir, outDir) {
   for (const name of filesIn(outDir).filter((name) => name !== 'sw.js').sort()) {
     version.update(name).update(readFileSync(path.join(outDir, name)));
   }
-  const site = {version: version.digest('hex').slice(0, 16), files: [...KEPT, ...Object.values(names)]};
+  const site = {version: version.digest('hex').slice(0, 16), files: [...KEPT, ...Object.values(names), ...streamed.files],
+                densities: streamed.byDensity};
   writeFileSync(workerFile, replaceOnce(readFileSync(workerFile, 'utf8'), /\/\* site \*\/[^;]*;/,
                                         `/* site */ ${JSON.stringify(site)};`, 'the service worker\'s site'));
 
@@ -95,10 +134,10 @@ export function pack(builtDir, pageDir, outDir) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [builtDir, pageDir, outDir] = process.argv.slice(2);
+  const [builtDir, pageDir, outDir, resourcesDir] = process.argv.slice(2);
   if (!builtDir || !pageDir || !outDir) {
-    console.error('usage: node tools/pack_site.mjs BUILT_DIR PAGE_DIR OUT_DIR');
+    console.error('usage: node tools/pack_site.mjs BUILT_DIR PAGE_DIR OUT_DIR [RESOURCES_DIR]');
     process.exit(2);
   }
-  pack(path.resolve(builtDir), path.resolve(pageDir), path.resolve(outDir));
+  pack(path.resolve(builtDir), path.resolve(pageDir), path.resolve(outDir), resourcesDir && path.resolve(resourcesDir));
 }

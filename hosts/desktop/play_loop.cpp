@@ -43,6 +43,8 @@ namespace {
 
 constexpr double kUploadSeconds = 0.003;  // of picture uploads between two frames, while any are left
 constexpr const char* kTitle = "Noughts & Crosses";
+constexpr const char* kNoStoreSentence =
+    "Your scores are not being saved: there is no home folder to keep them in. They are kept until the game closes.";
 
 // The store's file: the one asked for, else the per-user one; none (the counters in
 // memory) when there is no home folder to keep it in.
@@ -115,6 +117,8 @@ public:
             pacer_.invalidate();
         });
         engine::store().setWakeUp(wakeWhenStoreChanged());
+        // With no store at all (no home folder) there was nothing to refuse: said here.
+        if (!engine::store().persists() && !notice_.showing()) notice_.show(kNoStoreSentence);
     }
     ~PlayLoop() {
         engine::store().setWakeUp(nullptr);

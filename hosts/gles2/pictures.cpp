@@ -9,17 +9,23 @@
 
 namespace gles2 {
 
-GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
+GLuint newTexture() {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     if (!texture) return 0;
     glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
+
+GLuint uploadTexture(const unsigned char* rgba, int width, int height) {
+    GLuint texture = newTexture();
+    if (!texture) return 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return texture;
 }
 
@@ -43,9 +49,7 @@ void Pictures::forgetContext() {
 // Makes the texture of a decoded picture and remembers it under its file; a picture
 // that could not be decoded is remembered as missing, and said so once.
 std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const DecodedImage& image) {
-    auto slot = std::make_shared<Slot>();
-    slot->owner = this;
-    slot->file = file;
+    Picture picture;
     if (image.rgba) {
         // The picture and its copies, largest first; those larger than the context's
         // largest texture are passed over (a 3x backdrop on an older phone).
@@ -61,26 +65,39 @@ std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const 
         while (first + 1 < levels.size() && largest > 0 && std::max(levels[first].width, levels[first].height) > largest) {
             ++first;
         }
-        slot->picture = {uploadTexture(levels[first].rgba, levels[first].width, levels[first].height), image.opaque,
+        picture = {uploadTexture(levels[first].rgba, levels[first].width, levels[first].height), image.opaque,
                          image.reach};
-        slot->picture.halved = static_cast<int>(first);
-        for (size_t i = first + 1; i < levels.size() && slot->picture.texture; ++i) {
-            slot->picture.smaller[i - first - 1] = uploadTexture(levels[i].rgba, levels[i].width, levels[i].height);
+        picture.halved = static_cast<int>(first);
+        for (size_t i = first + 1; i < levels.size() && picture.texture; ++i) {
+            picture.smaller[i - first - 1] = uploadTexture(levels[i].rgba, levels[i].width, levels[i].height);
         }
     }
     if (!image.rgba) {
         engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot decode %s: %s", file.c_str(), image.problem.c_str());
-    } else if (!slot->picture.texture) {
+    } else if (!picture.texture) {
         engine::logPrint(engine::LogPriority::Warn, "gles2", "cannot make a texture of %s", file.c_str());
     }
+    return remember(file, picture);
+}
+
+std::shared_ptr<Pictures::Slot> Pictures::remember(const std::string& file, Picture picture) {
+    auto slot = std::make_shared<Slot>();
+    slot->owner = this;
+    slot->file = file;
+    slot->picture = picture;
     byFile_.insert_or_assign(file, slot);
     return slot;
 }
 
+// Null while the source has the picture on its way.
 std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
     if (auto found = byFile_.find(file); found != byFile_.end()) return found->second;
     if (decoder_ && decoder_->holds(file)) {
         if (auto image = decoder_->take(file)) return upload(file, *image);
+    }
+    if (source_) {
+        std::optional<Picture> made = source_(file);
+        return made ? remember(file, *made) : nullptr;
     }
     std::string bytes;
     DecodedImage missing;
@@ -89,10 +106,11 @@ std::shared_ptr<Pictures::Slot> Pictures::slotFor(const std::string& file) {
 }
 
 int Pictures::preload(int workers) {
+    if (source_) return 0;  // the source makes each picture when it is first drawn
     decodeFrom(std::make_unique<PictureDecoder>(engine::assets(), workers));
     int decoded = 0;
     for (const std::string& file : decoder_->files()) {
-        if (slotFor(file)->picture.texture) ++decoded;
+        if (auto slot = slotFor(file); slot && slot->picture.texture) ++decoded;
     }
     decoder_.reset();
     return decoded;
@@ -127,6 +145,7 @@ Pictures::Picture Pictures::get(const engine::Texture& texture) {
     auto* remembered = static_cast<Slot*>(texture.hostData.get());
     if (remembered && remembered->owner == this && remembered->file == texture.loadedFile()) return remembered->picture;
     auto slot = slotFor(texture.loadedFile());
+    if (!slot) return {};
     texture.hostData = slot;
     return slot->picture;
 }

@@ -4,13 +4,16 @@
 // blending. preload() decodes a whole folder up front, so that no picture is decoded
 // in the middle of an animation; decodeFrom() hands the decoding to a decoder's worker
 // threads instead, and the pictures are uploaded as they are asked for or, a few at
-// a time, by uploadDecoded().
+// a time, by uploadDecoded(). A host whose platform decodes pictures itself (a
+// browser) gives a source instead, which makes each texture.
 #pragma once
 
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,8 +45,15 @@ public:
         int halved = 0;
     };
 
+    // Makes a picture's texture from its file, in place of decoding the file: the
+    // picture, or nullopt while it is not there yet (asked for again at the next get(),
+    // which gives no texture meanwhile). A picture without a texture is one that cannot
+    // be made; it is remembered so.
+    using Source = std::function<std::optional<Picture>(const std::string& file)>;
+    void setSource(Source source) { source_ = std::move(source); }
+
     // Decodes every .png file of the game's assets, on `workers` threads besides this
-    // one; returns how many were decoded.
+    // one; returns how many were decoded (none with a source).
     int preload(int workers = 0);
     // Takes the pictures from a decoder already at work (one of the game's assets).
     void decodeFrom(std::unique_ptr<PictureDecoder> decoder);
@@ -86,13 +96,17 @@ public:
 private:
     std::shared_ptr<Slot> slotFor(const std::string& file);
     std::shared_ptr<Slot> upload(const std::string& file, const DecodedImage& image);
+    std::shared_ptr<Slot> remember(const std::string& file, Picture picture);
 
     std::unordered_map<std::string, std::shared_ptr<Slot>> byFile_;
     std::unique_ptr<PictureDecoder> decoder_;
+    Source source_;
 };
 
-// A texture of RGBA pixels, rows top first, filtered linearly and clamped to its
-// edges (what GLES2 allows for any size); 0 on failure.
+// A new texture, bound, filtered linearly and clamped to its edges (what GLES2 allows
+// for any size), for its pixels to be given; 0 on failure.
+GLuint newTexture();
+// A texture of RGBA pixels, rows top first, as newTexture() makes it; 0 on failure.
 GLuint uploadTexture(const unsigned char* rgba, int width, int height);
 
 }  // namespace gles2

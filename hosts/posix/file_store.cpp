@@ -231,13 +231,19 @@ private:
     bool timedOut_ = false;
 };
 
-// Which file a path named when this copy last read or wrote it: a copy that replaces
-// the store leaves a new file, with a new inode, there.
+// Which file a path named when this copy last read or wrote it, and how it was: a
+// copy of the game that replaces the store leaves a new file (a new inode) there, a
+// person editing it in place a new time or size.
 struct Stamp {
     dev_t device = 0;
     ino_t inode = 0;
+    off_t size = 0;
+    time_t seconds = 0;
+    long nanoseconds = 0;
     bool operator==(const Stamp&) const = default;
-    static Stamp of(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+    static Stamp of(const struct stat& info) {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    }
 };
 
 class FileStore final : public engine::StoreMedium {

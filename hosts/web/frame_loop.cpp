@@ -28,6 +28,11 @@ EM_JS(void, frame_drawn, (), {
     if (game.framesDrawn === 1 && Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// Tells the page that every step it asked for has run.
+EM_JS(void, steps_done, (), {
+    if (Module.stepsDone) Module.stepsDone();
+});
+
 }  // namespace
 
 FrameLoop::FrameLoop(Draw draw, std::function<void()> settled)
@@ -43,7 +48,11 @@ void FrameLoop::start() {
 }
 
 void FrameLoop::tick() {
-    if (!paused_ && !resting_) pacer_.turn();
+    if (!paused_ && !resting_ && !held_) pacer_.turn();
+}
+
+void FrameLoop::runAnimationFrames() {
+    if (!paused_ && !resting_ && !held_) emscripten_resume_main_loop();
 }
 
 // The browser cannot block: a rest stops the animation frames, and a timeout (none
@@ -67,13 +76,16 @@ void FrameLoop::wake() {
     pacer_.wake();
     if (!resting_) return;
     resting_ = false;
-    if (!paused_) emscripten_resume_main_loop();
+    runAnimationFrames();
 }
 
 void FrameLoop::restartClock() { pacer_.restartClock(); }
 
 void FrameLoop::drawFrame(const engine::DrawList& list) {
-    draw_(list);
+    if (!draw_(list)) {
+        hold();
+        return;
+    }
     if (pacer_.framesDrawn() == 0) engine::logPrint(engine::LogPriority::Info, "web", "first frame drawn");
     frame_drawn();
 }
@@ -87,13 +99,40 @@ void FrameLoop::pause() {
     emscripten_pause_main_loop();
 }
 
-void FrameLoop::step(int frames) { pacer_.stepNow(frames); }
+void FrameLoop::step(int frames) {
+    owedSteps_ += frames;
+    runOwedSteps();
+}
+
+void FrameLoop::runOwedSteps() {
+    while (owedSteps_ > 0 && !held_) {
+        --owedSteps_;
+        pacer_.stepNow(1);
+    }
+    if (owedSteps_ == 0) steps_done();
+}
 
 void FrameLoop::resume() {
     paused_ = false;
     resting_ = false;
     pacer_.restartClock();
-    emscripten_resume_main_loop();
+    runAnimationFrames();
+}
+
+void FrameLoop::hold() {
+    held_ = true;
+    emscripten_pause_main_loop();
+}
+
+// The time held is no time the game owes steps for.
+void FrameLoop::release() {
+    if (!held_) return;
+    held_ = false;
+    pacer_.restartClock();
+    pacer_.drawNow();
+    if (held_) return;  // still not all there
+    runOwedSteps();
+    runAnimationFrames();
 }
 
 }  // namespace web

@@ -5,8 +5,11 @@
 // timer (a timeout ends the rest) or, with no timer pending, until wake(). While the
 // application is in the background no step runs and none is owed afterwards.
 //
-// For tests the loop can stand still (pause), run exactly n steps at once (step),
-// drawing each that changes, and go on in real time (resume).
+// A frame whose pictures are not there yet is not drawn: the loop then holds (no step
+// runs) until release(), which draws the frame it held. For tests the loop can stand
+// still (pause), run exactly n steps at once (step), drawing each that changes, and go
+// on in real time (resume); steps owed while the loop holds run once it is released,
+// and the page hears when every step asked for has run.
 #pragma once
 
 #include <functional>
@@ -18,8 +21,9 @@ namespace web {
 
 class FrameLoop {
 public:
-    using Draw = std::function<void(const engine::DrawList&)>;
-    // draw: a changed picture; settled: after every frame is collected, drawn or not.
+    // Draws a changed picture; false when it cannot yet (the loop then holds).
+    using Draw = std::function<bool(const engine::DrawList&)>;
+    // settled: after every frame is collected, drawn or not.
     FrameLoop(Draw draw, std::function<void()> settled);
 
     // Draws the first frame and starts calling tick() on every animation frame.
@@ -29,6 +33,11 @@ public:
     void pause();
     void step(int frames);
     void resume();
+
+    // Stands still until release(), which draws the current frame and goes on.
+    void hold();
+    void release();
+    bool held() const { return held_; }
 
     // Draws the current frame again at once (the canvas was cleared by a resize).
     void redraw();
@@ -42,6 +51,8 @@ public:
 private:
     void wait(double seconds);
     void drawFrame(const engine::DrawList& list);
+    void runOwedSteps();
+    void runAnimationFrames();
     static void endRest(void* generation);
 
     Draw draw_;
@@ -49,6 +60,8 @@ private:
     unsigned restGeneration_ = 0;  // tells a rest's timeout from a later rest's
     bool paused_ = false;   // by the test entry point
     bool resting_ = false;  // no animation frames until the rest ends
+    bool held_ = false;     // a frame waits for its pictures
+    int owedSteps_ = 0;     // asked for by step() and not run yet
 };
 
 }  // namespace web

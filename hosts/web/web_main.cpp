@@ -3,17 +3,19 @@
 //
 // The start is cut into short pieces of work, one a task (later()), so that the page
 // is never held for long: main() installs the platform (the console log, the packed
-// resources, the store in localStorage, Web Audio) and starts loading the fonts; the
-// next tasks make the WebGL context and the renderer's program; once the fonts are
-// there the page calls web_start(), which starts the game. The pictures of its first
-// frame are decoded one a task, then the frame loop starts with that frame. After it
-// come the sounds (decoded by the browser in the background) and, one a task again,
-// every other picture.
+// resources and the streamed ones, the store in localStorage, Web Audio) and starts
+// loading the fonts; the next tasks make the WebGL context and the renderer's program;
+// once the fonts are there the page calls web_start(), which starts the game. The
+// pictures of its first scene are fetched first, each made a texture in a task of its
+// own once there, then the frame loop starts with its first frame. After it the page
+// fetches the sounds and every other picture and makes each picture a texture as it
+// comes, one a task again; a frame that shows a picture still on its way waits for it.
 // The test entry points (web_pause, web_step, web_resume) are reached through
 // window.noughts.
 #include <GLES2/gl2.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -29,9 +31,9 @@
 #include "engine/resources.h"
 #include "engine/store.h"
 #include "engine/texture.h"
+#include "hosts/common/density.h"
 #include "hosts/common/view_fit.h"
 #include "hosts/gles2/renderer.h"
-#include "hosts/posix/asset_folder.h"
 #include "hosts/posix/system_random.h"
 #include "hosts/web/canvas.h"
 #include "hosts/web/canvas_text.h"
@@ -41,12 +43,13 @@
 #include "hosts/web/local_storage.h"
 #include "hosts/web/page_notice.h"
 #include "hosts/web/page_access.h"
+#include "hosts/web/resource_stream.h"
 #include "hosts/web/web_audio.h"
 
 namespace web {
 namespace {
 
-constexpr const char* kResources = "/resources";  // where the packed resources are mounted
+constexpr const char* kResources = "/resources";  // where the packed resources are mounted, and the sounds go
 constexpr engine::Color4B kBackground{20, 18, 74, 255};  // the page's and the art's own dark blue
 #ifdef NOUGHTS_WEB_TEST
 constexpr bool kAnalyser = true;
@@ -94,11 +97,15 @@ void later(std::function<void()> work) {
 // page's own frames, which wait for it, are not held up by a pile of them.
 constexpr int kPaceAfterFirstFrameMs = 30;
 
+void onArrived();
+std::vector<const engine::Texture*> picturesOf(const engine::DrawList& list);
+
 struct Host {
+    ResourceStream stream{onArrived};
     Canvas canvas;
     CanvasText text;
     gles2::Renderer renderer{text, kBackground};
-    FrameLoop loop{[this](const engine::DrawList& list) { draw(list); }, [this] { mirror(); }};
+    FrameLoop loop{[this](const engine::DrawList& list) { return draw(list); }, [this] { mirror(); }};
     Input input{canvas,
                 {.toView = [this](engine::Vec2 pixels) { return toView(pixels); },
                  .event = [this] { loop.wake(); },
@@ -113,17 +120,46 @@ struct Host {
     WebAudio* audio = nullptr;  // made when the platform is installed
     bool started = false;  // the frame loop runs (the page shows the game): the test entry points do nothing before
     bool contextLost = false;
+    std::vector<const engine::Texture*> firstPictures;  // those the first frame shows
+    bool awaitingFirstFrame = false;  // its pictures are on their way
+    std::vector<const engine::Texture*> toUpload;  // streamed after the first frame, not made textures yet
+    std::vector<std::string> awaited;  // the pictures a held frame waits for
+    std::unordered_set<std::string> soundsHanded;  // to the audio player
 
-    void draw(const engine::DrawList& list) {
-        if (!contextLost) renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels(), Canvas::kBufferAge);
+    // A frame with a picture still on its way is not drawn: it waits, the picture first in line.
+    bool draw(const engine::DrawList& list) {
+        if (contextLost) return true;
+        awaited.clear();
+        for (const engine::Texture* texture : picturesOf(list)) {
+            if (stream.state(texture->loadedFile()) == ResourceStream::State::Waiting) awaited.push_back(texture->loadedFile());
+        }
+        if (!awaited.empty()) {
+            stream.want(awaited, true);
+            return false;
+        }
+        renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels(), Canvas::kBufferAge);
+        return true;
     }
     // A restored context is empty: the program, the buffers and the pictures are made again.
     void restoreContext() {
         if (!renderer.init()) return;  // still nothing to draw with
-        renderer.preload();
+        stream.forgetTextures();
         contextLost = false;
+        streamPictures();
         loop.redraw();
         loop.wake();
+    }
+    void streamPictures();
+    // A canvas resized across a density takes its pictures at the new one: the frames
+    // wait for those they show, the rest stream in after.
+    void followDensity() {
+        const engine::GLView* view = engine::Director::instance().getOpenGLView();
+        if (!view || contextLost) return;
+        const float scale = common::ViewFit::of(view->frameSize(), canvas.pixels()).scale;
+        const int density = common::pictureDensity({view->frameSize().width * scale, view->frameSize().height * scale});
+        if (density == engine::TextureCache::instance().density()) return;
+        renderer.usePictureDensity(density);
+        streamPictures();
     }
     // The scene's access list to the page, placed where the canvas shows each element.
     void mirror() {
@@ -155,7 +191,7 @@ engine::Platform platform(WebAudio*& audio, engine::Size screen) {
     engine::Platform platform;
     platform.log = logToConsole;
     platform.random = posix::systemRandom;
-    platform.assets = posix::openAssetFolder(kResources);
+    platform.assets = host->stream.assets(kResources);
     platform.openStore = [] { return std::make_unique<engine::KeyValueStore>(openLocalStorage()); };
     platform.openAudio = [&audio] {
         auto player = std::make_unique<WebAudio>(kAnalyser);
@@ -180,34 +216,79 @@ std::vector<const engine::Texture*> picturesOf(const engine::DrawList& list) {
     return pictures;
 }
 
-// Decodes a picture and hands it to the GL context, unless the context is lost (a
-// restored one decodes them all).
+// Makes a picture a texture, unless the context is lost (a restored one makes them all).
 void decodePicture(const engine::Texture* texture) {
     if (!host->contextLost) host->renderer.pictures().get(*texture);
 }
 
-// What the first frame does not need: the other pictures of the running scene (those
-// it has made textures of: its animation shows them soon), then every other picture.
-// No warm-up draw follows: each picture is uploaded in a task of its own already, and
-// drawing them all at once would hold the page's next frame while the GPU does it.
-void afterFirstFrame() {
-    std::unordered_set<std::string> scenes;
-    for (const engine::Texture* texture : engine::TextureCache::instance().all()) {
-        scenes.insert(texture->file);
-        later([texture] { decodePicture(texture); });
-    }
+// The files their pictures come from, at the density they are drawn at.
+std::vector<std::string> filesOf(const std::vector<const engine::Texture*>& textures) {
+    std::vector<std::string> files;
+    for (const engine::Texture* texture : textures) files.push_back(texture->loadedFile());
+    return files;
+}
+
+// What the first frame does not need: the pictures of the other scenes, each made a
+// texture in a task of its own as it comes (the running scene's first, should it have
+// made more since). No warm-up draw follows: drawing
+// them all at once would hold the page's next frame while the GPU does it.
+void Host::streamPictures() {
+    toUpload = engine::TextureCache::instance().all();
+    const std::vector<std::string> sceneFiles = filesOf(toUpload);
+    const std::unordered_set<std::string> scene(sceneFiles.begin(), sceneFiles.end());
     for (const std::string& name : engine::listResources(".png")) {
-        if (scenes.count(name)) continue;
-        later([name] {
-            if (const engine::Texture* texture = engine::TextureCache::instance().get(name)) decodePicture(texture);
-        });
+        if (engine::densityOf(name).second != 1) continue;  // the game's names, NAME.png
+        const engine::Texture* texture = engine::TextureCache::instance().get(name);
+        if (!scene.count(texture->loadedFile())) toUpload.push_back(texture);
+    }
+    stream.want(filesOf(toUpload));
+    stream.wantedAll(engine::TextureCache::instance().density());
+}
+
+void handSounds() {
+    for (const std::string& name : host->stream.sounds()) {
+        std::string bytes;
+        if (host->stream.state(name) != ResourceStream::State::Arrived || !host->soundsHanded.insert(name).second) continue;
+        if (host->audio && engine::readResource(name, bytes)) host->audio->decode(name, bytes);
     }
 }
 
-void decodeSounds() {
-    for (const std::string& name : engine::listResources(".mp3")) {
-        std::string bytes;
-        if (host->audio && engine::readResource(name, bytes)) host->audio->decode(name, bytes);
+bool onTheirWay(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (host->stream.state(file) == ResourceStream::State::Waiting) return true;
+    }
+    return false;
+}
+
+void startFrameLoop();
+
+// Once the first frame's pictures are there: each is made a texture in a task of its
+// own, then the frame loop starts.
+void startFirstFrame() {
+    host->awaitingFirstFrame = false;
+    for (const engine::Texture* texture : host->firstPictures) later([texture] { decodePicture(texture); });
+    later(startFrameLoop);
+}
+
+// A streamed file came: a sound goes to the audio player, a picture the first frame
+// waits for may let it start, one a held frame waits for may let it go on, any other
+// is made a texture in a task of its own.
+void onArrived() {
+    if (!host) return;
+    handSounds();
+    if (host->awaitingFirstFrame) {
+        if (!onTheirWay(filesOf(host->firstPictures))) startFirstFrame();
+        return;
+    }
+    if (host->loop.held() && !onTheirWay(host->awaited)) host->loop.release();
+    auto& waiting = host->toUpload;
+    for (auto texture = waiting.begin(); texture != waiting.end();) {
+        if (host->stream.state((*texture)->loadedFile()) == ResourceStream::State::Waiting) {
+            ++texture;
+            continue;
+        }
+        later([picture = *texture] { decodePicture(picture); });
+        texture = waiting.erase(texture);
     }
 }
 
@@ -217,12 +298,12 @@ void decodeSounds() {
 void startFrameLoop() {
     host->loop.start();
     host->loop.pause();
-    later(decodeSounds);
+    host->stream.want(host->stream.sounds());
     tasks().pauseMs = kPaceAfterFirstFrameMs;
-    later(afterFirstFrame);
+    later([] { host->streamPictures(); });
 }
 
-// Starts the game; its first frame is drawn once the pictures it shows are decoded.
+// Starts the game; its first frame is drawn once the scene's pictures are there.
 void startGame() {
     if (!engine::startApplication()) {
         show_error("The game did not start.");
@@ -230,17 +311,29 @@ void startGame() {
     }
     host->input.install();
     host->access.install();
-    host->canvas.watch([] { host->loop.redraw(); });
+    host->canvas.watch([] {
+        host->followDensity();
+        host->loop.redraw();
+    });
     host->canvas.watchContext(
         [] {
             host->contextLost = true;
             host->renderer.forgetContext();
         },
         [] { host->restoreContext(); });
+    // The first frame waits for the first scene's pictures (those it draws first), not
+    // only those of that frame: the scene's entrance shows the rest at once.
     engine::DrawList first;
     engine::Director::instance().collectFrame(first);
-    for (const engine::Texture* texture : picturesOf(first)) later([texture] { decodePicture(texture); });
-    later(startFrameLoop);
+    host->firstPictures = picturesOf(first);
+    for (const engine::Texture* texture : engine::TextureCache::instance().all()) {
+        if (std::find(host->firstPictures.begin(), host->firstPictures.end(), texture) == host->firstPictures.end()) {
+            host->firstPictures.push_back(texture);
+        }
+    }
+    host->awaitingFirstFrame = true;
+    host->stream.want(filesOf(host->firstPictures), true);
+    onArrived();
 }
 
 void makeProgram() {
@@ -263,7 +356,10 @@ void makeContext() {
 void prepare() {
     recordConsoleForTests();
     host = new Host;  // lives as long as the page
+    host->renderer.pictures().setSource([](const std::string& file) { return host->stream.picture(file); });
     host->canvas.fit();
+    // The pictures at the canvas's density, before the game's first texture.
+    engine::TextureCache::instance().setDensity(common::pictureDensity(host->canvas.pixels()));
     engine::installPlatform(platform(host->audio, host->canvas.pixels()));
     engine::store().setNoticeListener(showPageNotice);
     engine::prepareApplication();
@@ -306,8 +402,9 @@ EMSCRIPTEN_KEEPALIVE void web_shown() {
 EMSCRIPTEN_KEEPALIVE void web_pause() {
     if (web::host && web::host->started) web::host->loop.pause();
 }
+// Before the game shows, no step runs (the page still hears that they are done).
 EMSCRIPTEN_KEEPALIVE void web_step(int frames) {
-    if (web::host && web::host->started) web::host->loop.step(frames);
+    if (web::host) web::host->loop.step(web::host->started ? frames : 0);
 }
 EMSCRIPTEN_KEEPALIVE void web_resume() {
     if (web::host && web::host->started) web::host->loop.resume();

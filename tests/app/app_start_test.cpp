@@ -4,6 +4,7 @@
 // in the background, and the visible size on two screens; a phone's order: the screen
 // size learnt after install, and a second start in the same process.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -30,7 +31,8 @@ class AppStart : public ::testing::Test {
 protected:
     void SetUp() override {
         harness::resetGlobals();
-        storeFile = ::testing::TempDir() + "app_start_" +
+        // Per process: other builds may run these tests at the same time.
+        storeFile = ::testing::TempDir() + "app_start_" + std::to_string(::getpid()) + "_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".store";
         std::remove(storeFile.c_str());
     }

@@ -3,8 +3,9 @@
 #   notice_session.sh NOUGHTS NOTICE_CHECK OUTDIR
 # The store's folder is a file, so the first write fails at the start. Keeps window
 # screenshots until one shows the notice (notice.png), then presses a key and keeps
-# them until the notice is gone (after.png); then asks the game to end and writes its
-# exit status to OUTDIR/status. Each step waits up to a minute.
+# them until the notice is gone (after.png); then takes the file away, so that the
+# store can be written, asks the game to end and writes its exit status to
+# OUTDIR/status. Each step waits up to a minute.
 set -eu
 noughts=$1
 check=$2
@@ -36,6 +37,7 @@ logged "will try again at the next save"
 keep notice shown
 xdotool key --window "$wid" Tab  # a key puts the notice away
 keep after gone
+rm "$out/file"  # the folder can be made now: the write at exit saves the counters
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

@@ -1,6 +1,7 @@
 // The player is told in the window when the counters cannot be saved: a notice over
 // the top of the game in its own font, wrapped to the window's width, until a key, a
-// click or a touch; the log says it too. Skipped without xvfb-run.
+// click or a touch; the log says it too. A store that can be written again by the
+// time the game ends gets its counters. Skipped without xvfb-run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/store.h"
 #include "test_paths.h"
 
 namespace desktop_test {
@@ -34,10 +36,13 @@ TEST(StoreNoticeTest, AStoreThatCannotBeWrittenIsToldInTheWindowUntilAKey) {
     const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(kTestDir) +
                                 "/notice_session.sh " + kNoughtsProgram + " " + kNoticeCheck + " " + dir;
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/session.log") << readFile(dir + "/stderr.txt");
-    // The counters were never saved: the game says so and fails, as without a window.
-    EXPECT_EQ(readFile(dir + "/status"), "1\n");
+    // Once the store could be written again, the write at exit saved the counters.
+    EXPECT_EQ(readFile(dir + "/status"), "0\n");
+    auto stored = engine::KeyValueStore::parse(readFile(dir + "/file/store.txt"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at("ONE_TIME_LOAD_KEY"), 1);
     const std::string log = readFile(dir + "/stderr.txt");
-    EXPECT_NE(log.find("this session's counters were not saved"), std::string::npos) << log;
+    EXPECT_EQ(log.find("this session's counters were not saved"), std::string::npos) << log;
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 

@@ -267,6 +267,39 @@ TEST(StoreFormat, RoundTripsAndRefusesKeysThatWouldBreakTheFile) {
     setLogSink(nullptr);
 }
 
+// What a copy's changes make of the store there now: steps add up, a key the copy
+// made counts as the larger of its value and the one there, and a store that cannot be
+// read counts as what the copy last knew.
+TEST(StoreFormat, ChangesMergeIntoWhatIsThereNow) {
+    using Change = KeyValueStore::Change;
+    using Entries = KeyValueStore::Entries;
+    const struct {
+        const char* what;
+        std::optional<Entries> there;  // none: unreadable
+        Entries known;
+        KeyValueStore::Changes changes;
+        Entries merged;
+    } cases[] = {
+        {"a raise onto another copy's raises", Entries{{"W", 5}}, {{"W", 3}}, {{"W", {1, {}}}}, {{"W", 6}}},
+        {"a reset onto another copy's raise", Entries{{"W", 4}}, {{"W", 3}}, {{"W", {-3, {}}}}, {{"W", 1}}},
+        {"made where it is absent", Entries{}, {}, {{"M", {0, 1}}}, {{"M", 1}}},
+        {"made twice: the marker", Entries{{"M", 1}}, {}, {{"M", {0, 1}}}, {{"M", 1}}},
+        {"made with counts over another's zero", Entries{{"W", 0}}, {}, {{"W", {0, 3}}}, {{"W", 3}}},
+        {"made at zero, then raised", Entries{{"W", 1}}, {}, {{"W", {1, 0}}}, {{"W", 2}}},
+        {"other keys kept", Entries{{"A", 7}, {"W", 1}}, {}, {{"W", {1, {}}}}, {{"A", 7}, {"W", 2}}},
+        {"unreadable: onto what was known", std::nullopt, {{"W", 2}}, {{"W", {1, {}}}}, {{"W", 3}}},
+        {"stops at the largest int", Entries{{"W", 2147483647}}, {}, {{"W", {1, {}}}}, {{"W", 2147483647}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::string> now;
+        if (c.there) now = KeyValueStore::serialize(*c.there);
+        EXPECT_EQ(KeyValueStore::merged(now, c.known, c.changes), c.merged);
+    }
+    EXPECT_EQ(KeyValueStore::merged(std::string("not a store"), {{"W", 2}}, {{"W", Change{1, {}}}}),
+              (Entries{{"W", 3}}));  // damaged since: onto what was known
+}
+
 // Flushes while a write is held up return at once; what piles up is written once,
 // latest contents only; the destructor waits for the last write.
 TEST(StoreWriter, FlushNeverWaitsAndWritesThatPileUpAreCoalesced) {

@@ -57,6 +57,13 @@ async function visit(profile, server, {update = false} = {}) {
 
 const fetchedWhole = (requests) => requests.filter(({status}) => status === 200);
 
+// The streamed files a page at `density` fetches, as the site's page lists them.
+async function streamedFiles(siteDir, density) {
+  const index = await readFile(path.join(siteDir, 'index.html'), 'utf8');
+  const {pictures, sounds} = JSON.parse(/<script id="site-resources" type="application\/json">(.*?)<\/script>/.exec(index)[1]);
+  return [...Object.values(pictures).map((densities) => densities[density][4]), ...Object.values(sounds)].map((file) => `/${file}`);
+}
+
 test('a first visit fetches each file once; a second one only checks the page and moves no file', async () => {
   const server = await serve(site, 0, {record: true});
   const profile = await persistentProfile();
@@ -64,10 +71,12 @@ test('a first visit fetches each file once; a second one only checks the page an
     const first = await visit(profile, server);
     const paths = fetchedWhole(first.requests).map((request) => request.path);
     assert.deepEqual(paths.filter((file, i) => paths.indexOf(file) !== i), [], 'no file fetched twice');
-    const game = paths.filter((file) => HASHED.test(file));
+    const game = paths.filter((file) => HASHED.test(file) && !file.startsWith('/res/'));
     assert.equal(game.length, 4, `the game's files and the page script, once each: ${paths}`);
-    assert.ok(first.requests.filter(({path: file}) => HASHED.test(file)).every(({encoding, path: file}) =>
-      encoding || file.endsWith('.data')), 'text and WebAssembly go out compressed');
+    assert.deepEqual(paths.filter((file) => file.startsWith('/res/')).sort(), (await streamedFiles(site, 1)).sort(),
+                     'every picture of its density and every sound, once each');
+    assert.ok(first.requests.filter(({path: file}) => /\.(js|wasm)$/.test(file)).every(({encoding}) => encoding),
+              'text and WebAssembly go out compressed');
 
     const second = await visit(profile, server);
     assert.deepEqual(fetchedWhole(second.requests).map((request) => request.path), [], 'nothing fetched whole');
@@ -88,7 +97,8 @@ async function packVersion(out, version) {
   const text = await readFile(index, 'utf8');
   await writeFile(index, text.replace('<meta charset="utf-8">', `<meta charset="utf-8">\n  <meta name="site-version" content="${version}">`));
   await writeFile(path.join(pageDir, 'page.js'), `${await readFile(path.join(pageSource, 'page.js'), 'utf8')}// ${version}\n`);
-  return pack(linked, pageDir, out).site.files;
+  const {site: packed} = pack(linked, pageDir, out);
+  return [...packed.files, ...Object.values(packed.densities).flat()];
 }
 
 test('an update found in the background is used from the next visit on, never mixed with the old files', async () => {

@@ -1,6 +1,6 @@
 // The resources as the browser build packs them: the cut-down font still has every
-// glyph the game can draw with it, and each quantised picture stays within its bound
-// of the source picture.
+// glyph the game can draw with it, and each picture, as the page fetches it, stays
+// within its bound of the source picture and is described rightly in the list.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFileSync, readdirSync} from 'node:fs';
@@ -9,10 +9,11 @@ import {fileURLToPath} from 'node:url';
 import {sharedBrowser, site, withGame} from './harness.mjs';
 import {openTwoPlayers, twoPlayerWin} from './flows.mjs';
 import {readPng} from '../../tools/png.mjs';
-import {labelCharacters, pictureBound, pictureDifference} from '../../tools/web_resources.mjs';
+import {decodePicture, labelCharacters, pictureBound, pictureDifference, pictureShape} from '../../tools/web_resources.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
-const packed = path.join(site, '..', 'web-resources');
+const packed = path.join(site, '..', 'web-resources', 'packed');
+const streamed = path.join(site, '..', 'web-resources', 'streamed');
 const shared = sharedBrowser({before, after});
 
 // The characters a TrueType font maps to glyphs, from its cmap (formats 4 and 12).
@@ -84,16 +85,52 @@ test('every text the canvas draws in a round is in the font', async () => {
 
 const pictures = readdirSync(path.join(root, 'resources')).filter((name) => name.endsWith('.png')).sort();
 
-test('each picture packed for the browser lies within the bound of its source', () => {
+test('each picture packed for the browser lies within the bound of its source, and the list says its shape', () => {
   assert.ok(pictures.length > 40);
+  const {pictures: listed} = JSON.parse(readFileSync(path.join(streamed, '..', 'pictures.json'), 'utf8'));
   const outside = [];
   for (const name of pictures) {
-    const difference = pictureDifference(readPng(path.join(root, 'resources', name)), readPng(path.join(packed, name)));
+    const source = readPng(path.join(root, 'resources', name));
+    const entry = listed[name]['1'];
+    const packedPicture = decodePicture(readFileSync(path.join(streamed, entry.file)));
+    const difference = pictureDifference(source, packedPicture);
     if (!(difference.mean <= pictureBound.mean && difference.max <= pictureBound.max)) {
       outside.push(`${name}: mean ${difference.mean}, max ${difference.max}`);
     }
+    assert.deepEqual([entry.width, entry.height], [source.width, source.height], name);
+    assert.deepEqual({opaque: entry.opaque, reach: entry.reach}, pictureShape(packedPicture), name);
   }
   assert.deepEqual(outside, []);
+  assert.ok(listed['mainscreen_bg.png']['1'].opaque && !listed['music_on.png']['1'].opaque, 'opaque where it is');
+});
+
+test('each picture comes at every density the build renders, at that many times its pixels', () => {
+  const {pictures: listed} = JSON.parse(readFileSync(path.join(streamed, '..', 'pictures.json'), 'utf8'));
+  const built = readdirSync(path.join(site, '..', 'resources'));
+  const densities = ['1', ...['2', '3'].filter((density) => built.includes(`mainscreen_bg@${density}x.png`))];
+  for (const name of pictures) {
+    assert.deepEqual(Object.keys(listed[name]).sort(), densities, name);
+    const {width, height} = listed[name]['1'];
+    for (const density of densities) {
+      assert.deepEqual([listed[name][density].width, listed[name][density].height], [width * density, height * density],
+                       `${name} at ${density}x`);
+    }
+  }
+});
+
+test('a picture\'s shape: opaque only when every pixel is, its reach from the centre to its farthest shown pixel', () => {
+  const picture = (width, height, alphas) => ({width, height, data: Uint8Array.from(alphas.flatMap((a) => [9, 9, 9, a]))});
+  const cases = [
+    {picture: picture(2, 2, [255, 255, 255, 255]), opaque: true, reach: Math.SQRT2 + 1},
+    {picture: picture(2, 2, [255, 255, 255, 254]), opaque: false, reach: Math.SQRT2 + 1},
+    {picture: picture(4, 1, [0, 255, 0, 0]), opaque: false, reach: Math.hypot(1, 0.5) + 1},  // one pixel left of centre
+    {picture: picture(2, 1, [0, 0]), opaque: false, reach: 1},  // nothing shown: the filter's spill alone
+  ];
+  for (const {picture: shape, opaque, reach} of cases) {
+    const measured = pictureShape(shape);
+    assert.equal(measured.opaque, opaque);
+    assert.ok(Math.abs(measured.reach - reach) < 1e-9, `${measured.reach} != ${reach}`);
+  }
 });
 
 test('the difference measure sees a shifted colour, a changed alpha and a changed size', () => {

@@ -1,6 +1,6 @@
 // The page around the game: the loading bar, the error message, the page globals
-// that tests and tools use (window.noughts), loading the game itself and, after its
-// first frame, the service worker that keeps the site.
+// that tests and tools use (window.noughts), loading the game itself and, once every
+// file the game streams is there, the service worker that keeps the site.
 'use strict';
 
 (function () {
@@ -15,6 +15,7 @@
   const SHOW_AFTER_MS = 40;
   let resolveReady;
   let runtimeReady = false;
+  const stepsWaiting = [];  // step() promises, until the game has run their steps
 
   function progress(share) {
     const percent = Math.round(Math.max(0, Math.min(1, share)) * 100);
@@ -38,7 +39,12 @@
     framesDrawn: 0,
     audioLog: [],
     pause: () => { call('web_pause'); },
-    step: (frames) => { call('web_step', frames | 0); },
+    // Resolves once the frames have run: at once, unless one waits for a picture.
+    step: (frames) => new Promise((resolve) => {
+      stepsWaiting.push(resolve);
+      if (!runtimeReady) window.Module.stepsDone();
+      else call('web_step', frames | 0);
+    }),
     resume: () => { call('web_resume'); },
     audioState: () => 'unavailable',
     musicPlaying: () => false,
@@ -58,6 +64,9 @@
       if (numbers) progress(Number(numbers[1]) / Number(numbers[2]));
     },
     monitorRunDependencies() {},
+    stepsDone() {
+      for (const done of stepsWaiting.splice(0)) done();
+    },
     onRuntimeInitialized() {
       runtimeReady = true;
       progress(1);
@@ -73,8 +82,11 @@
         call('web_shown');
         performance.mark('noughts-first-frame');  // for tools timing the start on any engine
         resolveReady();
-        setTimeout(keepSite, 0);  // a task of its own: the frame's task stays short
       }, SHOW_AFTER_MS);
+    },
+    // Every streamed file is there, at the game's density of pictures.
+    onStreamed(density) {
+      setTimeout(() => keepSite(density), 0);  // a task of its own
     },
     showError,
     onAbort() {
@@ -82,11 +94,12 @@
     },
   };
 
-  // Registered once the game shows, so that the worker keeps what the page has
-  // fetched by then (from the HTTP cache) instead of fetching it all again meanwhile.
-  function keepSite() {
+  // Registered once the page has every file, so that the worker keeps them from the
+  // HTTP cache instead of fetching them again meanwhile; it keeps the pictures of the
+  // density the page shows.
+  function keepSite(density) {
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+      navigator.serviceWorker.register(`sw.js?density=${density}`).catch(() => {});
     }
   }
 

@@ -2,23 +2,35 @@
 // second visit on the game loads with nothing from the network but the browser's
 // small check for a new worker, and with no network at all.
 //
-// The site's build writes SITE below: its version and the files a visit loads, most
-// of them with their content's hash in their names. Install keeps them in a cache of
-// that version; it runs after the game's first frame, when the page has fetched them
-// all, so they come from the browser's HTTP cache, not the network again. Every
+// The site's build writes SITE below: its version, the files every visit loads and
+// the pictures of each density, most of them with their content's hash in their
+// names. The page registers the worker with its density ("sw.js?density=2"), so it
+// keeps the pictures the page shows and no other density's. Install keeps them in a
+// cache of that version and density; the page registers it once it has fetched every
+// file, so on a first visit they come from the browser's HTTP cache (even those it
+// checks again at each use, such as the page itself), not the network again. Every
 // request of the site is then answered from that cache first. A changed site is a
-// changed worker: the browser installs it in the background while the old one serves,
-// and it takes over once no page of the old version is open, so a page never mixes
-// files of two versions. Its activation drops the caches of older versions and takes
-// the open pages (on a first visit: the page that registered it; an older version's
-// pages are gone by then).
+// changed worker: the browser installs it in the background while the old one serves
+// (checking the page and the other unhashed files with the server), and it takes over
+// once no page of the old version is open, so a page never mixes files of two
+// versions. Its activation drops the caches of older versions (or of another density)
+// and takes the open pages (on a first visit: the page that registered it; an older
+// version's pages are gone by then).
 'use strict';
 
-const SITE = /* site */ {"version": "unpacked", "files": ["./"]};
-const CACHE = 'noughts-' + SITE.version;
+const SITE = /* site */ {"version": "unpacked", "files": ["./"], "densities": {}};
+const DENSITY = new URL(self.location.href).searchParams.get('density') ?? '1';
+const CACHE = `noughts-${SITE.version}-${DENSITY}`;
+
+async function keep() {
+  const first = (await caches.keys()).every((name) => !name.startsWith('noughts'));
+  const files = [...SITE.files, ...(SITE.densities[DENSITY] ?? [])];
+  const cache = await caches.open(CACHE);
+  await cache.addAll(files.map((file) => new Request(file, {cache: first ? 'force-cache' : 'default'})));
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SITE.files)));
+  event.waitUntil(keep());
 });
 
 self.addEventListener('activate', (event) => {
