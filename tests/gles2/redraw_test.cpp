@@ -5,9 +5,16 @@
 // The partial one is told either that the output kept the last frame (it then redraws
 // what changed right on it) or that it keeps nothing (it keeps the picture in its
 // offscreen target and copies that onto the output). Most of the menu's frames must be
-// partial (else the comparison proves nothing), and a new output size is drawn whole.
+// partial and every frame must hold pictures (else the comparison proves nothing), and
+// a new output size is drawn whole.
+// Blending right on the output and blending in the offscreen texture may round a channel
+// differently by a level or two on a software rasteriser, so a frame drawn on the kept
+// output may differ from the whole redraw by at most kBlendRounding a channel; anything
+// left stale or missed differs by far more. Through the offscreen target the pixels are
+// exact.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -23,10 +30,14 @@ namespace {
 
 const engine::Size kScreen{240, 400};  // a phone's shape, small for the sanitizers
 
-// The first pixel that differs, as "x,y"; empty when none does.
-std::string firstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width) {
+constexpr int kBlendRounding = 2;
+
+// The first pixel whose channels differ by more than `tolerance`, as "x,y"; empty when
+// none does.
+std::string firstDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int width,
+                            int tolerance) {
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) continue;
+        if (std::abs(a[i] - b[i]) <= tolerance) continue;
         size_t pixel = i / 4;
         return std::to_string(pixel % static_cast<size_t>(width)) + "," + std::to_string(pixel / static_cast<size_t>(width));
     }
@@ -53,6 +64,7 @@ protected:
     void compareFrame(engine::Size output) {
         auto& director = engine::Director::instance();
         director.collectFrame(list_);
+        ASSERT_FALSE(list_.items().empty()) << "frame " << frames_ << " draws nothing";
         // The output still holds the last frame (the full redraw's, the same pixels if
         // all is well).
         partial_->draw(list_, *director.getOpenGLView(), output, GetParam());
@@ -62,7 +74,9 @@ protected:
         ++frames_;
         if (!partial_->lastRedrawn().whole) ++partialFrames_;
         ASSERT_TRUE(full_->lastRedrawn().whole);
-        std::string at = firstDifference(drawnPartly, drawnWhole, static_cast<int>(output.width));
+        const bool onOutput = GetParam() > 0;
+        std::string at = firstDifference(drawnPartly, drawnWhole, static_cast<int>(output.width),
+                                         onOutput ? kBlendRounding : 0);
         if (!at.empty()) ADD_FAILURE() << "frame " << frames_ << " differs at " << at;
     }
 
@@ -71,6 +85,7 @@ protected:
     std::unique_ptr<headless::HeadlessHost> menuCollected() {
         headless::Options options;
         options.screen = kScreen;
+        options.resourceRoot = desktop_test::kResourceDir;
         auto host = std::make_unique<headless::HeadlessHost>(std::move(options));
         partial_->preload();
         if (!host->start()) return nullptr;
@@ -90,6 +105,7 @@ TEST_P(RedrawTest, EveryFrameOfAReplayIsTheFullRedrawsPixelForPixel) {
     headless::HeadlessHost* running = nullptr;
     headless::Options options;
     options.screen = kScreen;
+    options.resourceRoot = desktop_test::kResourceDir;
     options.keepTrace = false;
     options.afterFrame = [&] {
         if (!HasFailure()) compareFrame(kScreen);
