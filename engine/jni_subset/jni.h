@@ -1,7 +1,7 @@
 // The part of JNI's C++ interface that the engine's JNI lookup and the activity
 // bridge use, for a build that has no JDK or NDK to take jni.h from (the browser,
 // the desktop package, the cross builds): the game then builds without any Java kit.
-// The types and the calls are JNI's own, laid out as the JNI specification fixes
+// The types and the calls are JNI's own, laid out as every Java VM fixes
 // its function tables, so the lookup works the same against a VM (tests/jni holds
 // the slots against a JDK's jni.h). A build with the embedded Java VM uses the JDK's.
 #pragma once

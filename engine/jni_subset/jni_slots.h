@@ -1,6 +1,6 @@
 // Where the functions that engine/jni_subset/jni.h calls sit in the JNI function
-// tables (the indices the JNI specification gives each function, which every VM
-// keeps), and the JNI constants it defines. Free of JNI types, so that a test can
+// tables (the index each function has in every Java VM), and the JNI constants it
+// defines. Free of JNI types, so that a test can
 // hold them against a JDK's own jni.h.
 #pragma once
 
