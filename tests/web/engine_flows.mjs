@@ -5,7 +5,8 @@
 // page, on every engine, as a phone's browser sends them.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, startServer, Game, PHONE, CELLS, assertClean, cellsShown, storeEntries} from './harness.mjs';
+import {sharedBrowser, withGame, withGameAfterAnotherPage, CAME_FROM, startServer, Game, PHONE, CELLS, assertClean, cellsShown,
+  storeEntries} from './harness.mjs';
 import {menuInPlace, openTwoPlayers, openLevel1, twoPlayerWin, level1Round, press, sceneShown, key, tabTo, tapCell}
   from './flows.mjs';
 import {ENGINES, chosenEngines} from './drivers/engines.mjs';
@@ -166,25 +167,18 @@ export function engineTests(name) {
   });
 
   flow('the browser back button walks back, then leaves the page from the main menu', async () => {
-    const context = await shared.browser.newContext({viewport: PHONE});
-    try {
-      const page = await context.newPage();
-      const cameFrom = 'data:text/html,<title>another page</title>';
-      await page.goto(cameFrom);
-      const game = await Game.open(context, shared.url, {page});
+    await withGameAfterAnotherPage(shared.browser, shared.url, async (game) => {
       await menuInPlace(game);
       await press(game, 'onePlayer');
       await game.seconds(1.5);
       assert.equal(sceneShown(await game.shot()), 'levels');
-      await page.goBack();
+      await game.page.goBack();
       await game.seconds(1);
       assert.equal(sceneShown(await game.shot()), 'menu', 'back from the level choice');
       assertClean(game);
-      await page.goBack();
-      await page.waitForFunction((address) => location.href === address, cameFrom);
-    } finally {
-      await context.close();
-    }
+      await game.page.goBack();
+      await game.page.waitForFunction((address) => location.href === address, CAME_FROM);
+    });
   });
 
   flow('the page is a phone\'s game: no selection, callout, double-tap zoom or pull-to-refresh, the zoom kept', async () => {

@@ -295,6 +295,22 @@ export async function withGame(browser, url, {context: contextOptions = {}, ...o
   }
 }
 
+// The page a player came from before the game, for the browser's back button.
+export const CAME_FROM = 'data:text/html,<title>another page</title>';
+
+// Runs `body(game)` on the site opened in a fresh context's page that showed CAME_FROM
+// first, so that the browser's back button has a page to go back to.
+export async function withGameAfterAnotherPage(browser, url, body) {
+  const context = await browser.newContext({viewport: PHONE});
+  try {
+    const page = await context.newPage();
+    await page.goto(CAME_FROM);
+    await body(await Game.open(context, url, {page}));
+  } finally {
+    await context.close();
+  }
+}
+
 export function assertClean(game) {
   if (game.errors.length > 0) throw new Error(`errors on the page:\n${game.errors.join('\n')}`);
 }
