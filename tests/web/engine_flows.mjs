@@ -5,7 +5,7 @@
 // page, on every engine, as a phone's browser sends them.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, withGameAfterAnotherPage, CAME_FROM, startServer, Game, PHONE, CELLS, assertClean, cellsShown,
+import {sharedBrowser, withGame, withGameAfterAnotherPage, withGameOffline, CAME_FROM, CELLS, assertClean, cellsShown,
   storeEntries} from './harness.mjs';
 import {menuInPlace, openTwoPlayers, openLevel1, twoPlayerWin, level1Round, press, sceneShown, key, tabTo, tapCell}
   from './flows.mjs';
@@ -226,24 +226,9 @@ export function engineTests(name) {
   });
 
   flow('after a first visit the game loads and plays with no network', async () => {
-    const server = await startServer();
-    const context = await shared.browser.newContext({viewport: PHONE});
-    try {
-      const game = await Game.open(context, server.url);
-      await game.page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller) {
-          await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, {once: true}));
-        }
-      });
-      await server.close();
-      await game.reload();
+    await withGameOffline(shared.browser, async (game) => {
       await openTwoPlayers(game);
       assert.equal(sceneShown(await game.shot()), 'board', 'the game loads and plays offline');
-      assertClean(game);
-    } finally {
-      await context.close();
-      await server.close();
-    }
+    });
   });
 }
