@@ -5,9 +5,10 @@
 // (no picture sampled). Text is a picture too, white on clear, taking its colour from
 // the tint. Neighbouring quads of one texture, program, blend mode and clip (and, for
 // fills, colour) go out as one draw call; a frame's quads go up in one upload of
-// vertices (and another for each 16,383 quads more). Blending follows SDL's blend
-// modes (normal: source alpha over, the destination's alpha kept sensible; additive:
-// colour times alpha added, the destination's alpha left).
+// vertices (one more for each 16,383 quads past those, and one for the copy of a kept
+// picture onto the output). Blending follows SDL's blend modes (normal: source alpha
+// over, the destination's alpha kept sensible; additive: colour times alpha added, the
+// destination's alpha left).
 //
 // Drawing less, as a GPU (and a software rasteriser) is bound by the pixels it fills:
 // - a picture whose every pixel is opaque, or a fill, drawn at full opacity, is put
@@ -17,15 +18,15 @@
 //   since (what moved, turned, faded, was shown, hidden or changed its picture: old
 //   and new place; for a turned or round picture, bands along its outline), clipped
 //   to them, boxes joined where one pass costs less than two (at most 48 passes a
-//   frame). An output that keeps
-//   its pixels (as EGL's buffer age or preserved swaps tell) is itself the kept
-//   picture: the boxes changed since the frame it holds are redrawn on it. Otherwise
-//   the picture is kept in an offscreen target the size of the view, which is then
-//   copied whole onto the output. Most of the view changed (three quarters: a fade), a
-//   new size, a new fit or a lost target: the whole view is drawn. Through the target
-//   the pixels are a full redraw's exactly; on a kept output a channel may differ from
-//   it by the blend's rounding, two levels at most. setRedraws() draws every frame
-//   whole instead, through the target or straight onto the output (for comparisons).
+//   frame). An output that keeps its pixels (as EGL's buffer age or preserved swaps
+//   tell) is itself the kept picture: the boxes changed since the frame it holds are
+//   redrawn on it. Otherwise the picture is kept in an offscreen target the size of
+//   the view, which is then copied whole onto the output. Most of the view changed
+//   (three quarters: a fade), a new size, a new fit or a lost target: the whole view
+//   is drawn. Through the target the pixels are a full redraw's exactly; on a kept
+//   output a channel may differ from it by the blend's rounding, two levels at most.
+//   setRedraws() draws every frame whole instead, through the target or straight onto
+//   the output (for comparisons).
 // - a picture drawn at half its pixels or less is drawn from its smaller copy
 //   (smaller_copies.h) that still has at least half the pixels it shows.
 // The view is fitted into the output with one scale and centred, the output's margins
