@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/director.h"
+#include "layout_view.h"
 
 using namespace engine;
 
@@ -17,10 +18,7 @@ struct Access : ::testing::Test {
     Director& director = Director::instance();
     Node* layer = nullptr;
     void SetUp() override {
-        director.reset();
-        GLView::setDefaultFrameSize({768, 1024});
-        director.setOpenGLView(GLView::create("test"));
-        director.getOpenGLView()->setDesignResolutionSize(768, 1024, ResolutionPolicy::FixedHeight);
+        engine_test::freshDirectorOnLayoutView();
         auto scene = Scene::create();
         layer = scene->addChild(std::make_unique<Layer>());
         director.runWithScene(std::move(scene));

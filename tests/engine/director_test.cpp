@@ -5,6 +5,7 @@
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "layout_view.h"
 
 using namespace engine;
 
@@ -15,10 +16,7 @@ struct Fixture : ::testing::Test {
     // Probes count themselves here; it outlives the scenes, which end in TearDown.
     int alive = 0;
     void SetUp() override {
-        director.reset();
-        GLView::setDefaultFrameSize({768, 1024});
-        director.setOpenGLView(GLView::create("test"));
-        director.getOpenGLView()->setDesignResolutionSize(768, 1024, ResolutionPolicy::FixedHeight);
+        engine_test::freshDirectorOnLayoutView();
     }
     void TearDown() override { director.reset(); }
     void frames(int n) {

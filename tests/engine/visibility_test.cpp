@@ -9,6 +9,7 @@
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "layout_view.h"
 
 using namespace engine;
 
@@ -19,10 +20,7 @@ const Rect kScreen{{0, 0}, {768, 1024}};
 struct Visibility : ::testing::Test {
     Director& director = Director::instance();
     void SetUp() override {
-        director.reset();
-        GLView::setDefaultFrameSize({768, 1024});
-        director.setOpenGLView(GLView::create("test"));
-        director.getOpenGLView()->setDesignResolutionSize(768, 1024, ResolutionPolicy::FixedHeight);
+        engine_test::freshDirectorOnLayoutView();
     }
     // A new running scene; the one before ends.
     Node& freshContent() {
