@@ -12,18 +12,12 @@
 #include <sstream>
 #include <string>
 
+#include "command_output.h"
 #include "engine/store.h"
 #include "test_paths.h"
 
 namespace desktop_test {
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the notice session (notice_session.sh) ending as asked, in a folder of its own,
 // which it returns.
@@ -40,9 +34,7 @@ std::string noticeSession(const std::string& ending) {
 struct StoreNoticeTest : ::testing::Test {
     void SetUp() override {
         for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
-            if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
-                GTEST_SKIP() << tool << " is not installed";
-            }
+            if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
         }
     }
 };
