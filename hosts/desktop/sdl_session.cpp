@@ -182,11 +182,10 @@ engine::Size Window::pixels() const {
 
 int Window::bufferAge() const {
     EGLint age = 0;
-    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    if (swaps_.tellAge && eglQuerySurface(eglGetCurrentDisplay(), surface, EGL_BUFFER_AGE_EXT, &age) == EGL_TRUE && age > 0) {
-        return age;
+    if (swaps_.tellAge && eglQuerySurface(eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), EGL_BUFFER_AGE_EXT, &age) != EGL_TRUE) {
+        age = 0;
     }
-    return swaps_.keepPixels ? 1 : 0;  // the last frame's pixels are still there
+    return swaps_.outputAge(age);
 }
 
 SDL_Surface* Window::readPixels() const {
