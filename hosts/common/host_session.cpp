@@ -16,15 +16,16 @@ engine::Platform platformOf(HostParts parts) {
         return std::make_unique<engine::KeyValueStore>(open ? open() : nullptr);
     };
     if (parts.openAudio) {
-        platform.openAudio = [open = std::move(parts.openAudio)]() -> std::unique_ptr<engine::AudioPlayer> {
-            std::unique_ptr<engine::AudioPlayer> device = open();
-            if (!device) return nullptr;
-            return std::make_unique<engine::OncePerFrameEffects>(std::move(device));
-        };
+        platform.openAudio = [open = std::move(parts.openAudio)] { return oncePerPieceOfWork(open()); };
     }
     platform.screen = parts.screen;
     platform.quitRequested = std::move(parts.quitRequested);
     return platform;
+}
+
+std::unique_ptr<engine::AudioPlayer> oncePerPieceOfWork(std::unique_ptr<engine::AudioPlayer> device) {
+    if (!device) return nullptr;
+    return std::make_unique<engine::OncePerFrameEffects>(std::move(device));
 }
 
 HostSession::HostSession(HostParts parts) { engine::installPlatform(platformOf(std::move(parts))); }

@@ -50,6 +50,9 @@ struct HostParts {
 
 // The platform those parts make, with the session's defaults.
 engine::Platform platformOf(HostParts parts);
+// A sound device on which identical effects asked for in one piece of work play once;
+// null for none.
+std::unique_ptr<engine::AudioPlayer> oncePerPieceOfWork(std::unique_ptr<engine::AudioPlayer> device);
 
 // How the host shows frames.
 struct HostFrames {

@@ -1,11 +1,11 @@
-// Playing for real: the platform a player's machine gives (log on standard error,
-// the C library's random source, the resources folder, the store in the per-user data
-// folder, the sound device), then the frame loop in real time, paced by the shared
-// frame pacer (hosts/common/frame_pacer.h): a frame is drawn and presented (with
-// vertical sync) only when the picture changed, and when nothing on screen moves the
-// loop blocks until an event comes or the next timer is due. Each frame collected
-// carries the keys' focus ring (the focus follows the scene's access list), and what
-// a screen reader would say goes to the log ("I/access: ...").
+// Playing for real, on the host session (hosts/common/host_session.h): the parts a
+// player's machine gives (log on standard error, the C library's random source, the
+// resources folder, the store in the per-user data folder, the sound device), then the
+// session's frame loop in real time, paced by the shared frame pacer: a frame is drawn
+// and presented (with vertical sync) only when the picture changed, and when nothing on
+// screen moves the loop blocks until an event comes or the next timer is due. Each
+// frame collected carries the keys' focus ring (the focus follows the scene's access
+// list), and what a screen reader would say goes to the log ("I/access: ...").
 #include <SDL.h>
 
 #include <cmath>

@@ -2,10 +2,12 @@
 // localStorage. See hosts/web/README.md for what it supports and what it lacks.
 //
 // The start is cut into short pieces of work, one a task (later()), so that the page
-// is never held for long: main() installs the platform (the console log, the packed
-// resources and the streamed ones, the store in localStorage, Web Audio) and starts
+// is never held for long: main() makes the host session, which installs the platform
+// (the console log, the packed resources and the streamed ones, the store in
+// localStorage, Web Audio), and starts
 // loading the fonts; the next tasks make the WebGL context and the renderer's program;
-// once the fonts are there the page calls web_start(), which starts the game. The
+// once the fonts are there the page calls web_start(), which starts the game and the
+// session's frame loop. The
 // pictures of its first scene are fetched first, each made a texture in a task of its
 // own once there, then the frame loop starts with its first frame. After it the page
 // fetches the sounds and every other picture and makes each picture a texture as it
