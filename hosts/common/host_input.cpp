@@ -53,9 +53,12 @@ bool HostInput::clearFocus() {
     return shown;
 }
 
+// Told again while in the foreground (a window maximised, a page shown twice), it
+// changes nothing: a rest under way keeps its time.
 void HostInput::foreground() {
+    const bool away = lifecycle_.inBackground();
     lifecycle_.enterForeground();
-    if (cameBack_) cameBack_();
+    if (away && cameBack_) cameBack_();
 }
 
 void HostInput::tap(engine::Vec2 design) {

@@ -20,7 +20,8 @@ namespace common {
 class HostInput {
 public:
     // woke: after each call that reached the game (the host's loop then wakes);
-    // cameBack: after the foreground step. Either may be empty.
+    // cameBack: after the foreground step that ended a stay in the background. Either
+    // may be empty.
     explicit HostInput(std::function<void()> woke = nullptr, std::function<void()> cameBack = nullptr)
         : woke_(std::move(woke)), cameBack_(std::move(cameBack)) {}
 

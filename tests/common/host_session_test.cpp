@@ -160,7 +160,10 @@ TEST_F(Session, TheLifecycleRunsInOrderAndTheTimeAwayOwesNoSteps) {
     now += 60;
     session.input().foreground();
     EXPECT_EQ(take(), (std::vector<std::string>{"background", "foreground"}));
-    EXPECT_GT(resumed, 0) << "a resting host is asked for frames again";
+    EXPECT_EQ(resumed, 1) << "a resting host is asked for frames again";
+    session.input().foreground();  // told again (a page shown twice): nothing more
+    EXPECT_EQ(resumed, 1);
+    EXPECT_TRUE(take().empty());
     session.turn(now);
     EXPECT_EQ(session.pacer().stepsRun(), steps + 1) << "a minute away owes no steps";
 }
