@@ -5,11 +5,12 @@
 //
 //   common::HostSession session(std::move(parts));   installs the platform
 //   session.prepare();                                the GL context attributes
-//   ...makes its context, learns its screen...
+//   ...makes its context; engine::setScreenSize() if it learns its screen only now...
 //   session.start(frames);                            the start step, then the frame loop
 //   loop: session.turn(busy)          blocking hosts (the wait blocks)
 //     or: wait = session.turn(now)    pushed hosts (a display's callback)
-//   events: touch(), key(), back(), background(), foreground(), contextLost()...
+//   events: session.input().touch(), key(), back(), background(), foreground();
+//           session.contextLost(), contextRestored(), invalidate()
 //   session.finish();                                 saves and uninstalls
 //
 // Every call is made on the host's main (GL) thread, as engine/platform.h says.
