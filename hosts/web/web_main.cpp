@@ -4,14 +4,13 @@
 // The start is cut into short pieces of work, one a task (later()), so that the page
 // is never held for long: main() makes the host session, which installs the platform
 // (the console log, the packed resources and the streamed ones, the store in
-// localStorage, Web Audio), and starts
-// loading the fonts; the next tasks make the WebGL context and the renderer's program;
-// once the fonts are there the page calls web_start(), which starts the game and the
-// session's frame loop. The
-// pictures of its first scene are fetched first, each made a texture in a task of its
-// own once there, then the frame loop starts with its first frame. After it the page
-// fetches the sounds and every other picture and makes each picture a texture as it
-// comes, one a task again; a frame that shows a picture still on its way waits for it.
+// localStorage, Web Audio), and starts loading the fonts; the next tasks make the WebGL
+// context and the renderer's program; once the fonts are there the page calls
+// web_start(), which starts the game and the session's frame loop. The pictures of its
+// first scene are fetched first, each made a texture in a task of its own once there,
+// then the frame loop starts with its first frame. After it the page fetches the
+// sounds and every other picture and makes each picture a texture as it comes, one a
+// task again; a frame that shows a picture still on its way waits for it.
 // The test entry points (web_pause, web_step, web_resume) are reached through
 // window.noughts.
 #include <GLES2/gl2.h>
