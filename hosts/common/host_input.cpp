@@ -35,7 +35,8 @@ void HostInput::back() {
     backKey(true);
 }
 
-KeyFocus::Outcome HostInput::key(FocusKey key, bool wrap) {
+KeyFocus::Outcome HostInput::key(FocusKey key, bool wrap, bool repeat) {
+    if (repeat && key == FocusKey::Press) return {.handled = focus_.focused() != nullptr, .press = std::nullopt};
     KeyFocus::Outcome outcome = focus_.key(key, wrap);
     if (outcome.press) tap(*outcome.press);
     woke();

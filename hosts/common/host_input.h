@@ -33,8 +33,10 @@ public:
     void backKey(bool released);
     void back();
     // A key for the focus, the press of the focused element a tap at its centre. wrap:
-    // whether Next past the last element comes back to the first.
-    KeyFocus::Outcome key(FocusKey key, bool wrap);
+    // whether Next past the last element comes back to the first. repeat: the key is
+    // held down; a held arrow or Tab moves on, a held Enter or Space presses once (its
+    // repeats do nothing, handled while an element has the focus).
+    KeyFocus::Outcome key(FocusKey key, bool wrap, bool repeat = false);
     // The host's own focus moved (a screen reader), or it pressed an element.
     void focusElement(std::uintptr_t id) { focus_.focus(id); }
     void pressElement(std::uintptr_t id);

@@ -119,9 +119,7 @@ InputMapper::Effect InputMapper::onKey(const SDL_KeyboardEvent& event) {
         if (!event.repeat) input_.backKey(!pressed);
         return Effect::None;
     }
-    // A held arrow or Tab moves on; a held Enter or Space presses once.
-    auto key = focusKeyOf(event.keysym);
-    if (key && pressed && !(event.repeat && *key == common::FocusKey::Press)) onFocusKey(*key);
+    if (auto key = focusKeyOf(event.keysym); key && pressed) input_.key(*key, /*wrap=*/true, event.repeat != 0);
     return Effect::None;
 }
 

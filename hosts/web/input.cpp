@@ -151,8 +151,7 @@ void Input::backKey(bool released) { input_->backKey(released); }
 
 // Tab past either end is the browser's: the focus leaves the game.
 bool Input::focusKey(common::FocusKey key, bool repeat) {
-    if (repeat && key == common::FocusKey::Press) return focus().focused() != nullptr;  // held: one press
-    auto outcome = input_->key(key, /*wrap=*/false);
+    auto outcome = input_->key(key, /*wrap=*/false, repeat);
     callbacks_.focusMoved();
     return outcome.handled;
 }

@@ -1,8 +1,9 @@
 // The host session with a stand-in host on a virtual clock: the platform's defaults
 // (identical effects of one piece of work played once, the store on the host's
 // medium, a failed last write told), the lifecycle in order with no steps owed for the
-// time away, a key's press as the tap a finger makes, the focus ring in the frame and
-// what a screen reader is told, the pushed turn's waits, and a lost context.
+// time away, a key's press as the tap a finger makes (once while held), the focus ring
+// in the frame and what a screen reader is told, the pushed turn's waits, and a lost
+// context.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -211,6 +212,8 @@ TEST_F(Session, AKeysPressIsAFingersTapAndTheFocusRingIsDrawnWhereTheHostWantsIt
 
         session.input().key(FocusKey::Press, true);
         EXPECT_EQ(take(), (std::vector<std::string>{"began 200,724", "ended 200,724"})) << "at the element's centre";
+        EXPECT_TRUE(session.input().key(FocusKey::Press, true, /*repeat=*/true).handled);
+        EXPECT_TRUE(take().empty()) << "a held Enter presses once";
         session.input().touch(engine::TouchPhase::Began, 7, {0, 0});
         EXPECT_EQ(session.input().focus().focused(), nullptr) << "a finger takes the focus away";
         session.finish();
