@@ -7,6 +7,7 @@
 #include "hosts/common/focus_ring.h"
 
 namespace common {
+
 engine::Platform platformOf(HostParts parts) {
     engine::Platform platform;
     platform.log = std::move(parts.log);
