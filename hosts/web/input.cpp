@@ -166,12 +166,13 @@ void Input::pressedByPage(std::uintptr_t id) {
     callbacks_.focusMoved();
 }
 
+// Each step once, however often the page tells it (pagehide after visibilitychange);
+// the foreground owes no steps for the time hidden.
 void Input::visibility(bool hidden) {
-    if (hidden && input_->inBackground()) return;  // pagehide after visibilitychange, say
     if (hidden) {
         input_->background();
     } else {
-        input_->foreground();  // owes no steps for the time hidden
+        input_->foreground();
     }
 }
 
