@@ -1,6 +1,6 @@
-// The WebKit driver's commands over a connection that fails once: a command that only
-// reads is sent again, a command that acts is not (the driver may have carried it out),
-// and an answered error is never sent again.
+// The WebKit driver's commands over a connection that fails once, or a first request
+// left unanswered: a command that is safe to send again is sent again, a command that
+// acts is not (the driver may have carried it out), and an answered error never is.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {createServer} from 'node:http';
@@ -10,11 +10,12 @@ const heard = {};
 let server, driver;
 
 before(async () => {
-  // Each path's first request loses its connection unanswered; later ones are answered,
-  // "/refused" with a WebDriver error.
+  // Each path's first request loses its connection unanswered ("/session": is never
+  // answered); later ones are answered, "/refused" with a WebDriver error.
   server = createServer((request, response) => {
     const key = `${request.method} ${request.url}`;
     heard[key] = (heard[key] ?? 0) + 1;
+    if (heard[key] === 1 && request.url === '/session') return;
     if (heard[key] === 1 && request.url !== '/refused') return request.socket.destroy();
     response.writeHead(request.url === '/refused' ? 404 : 200, {'content-type': 'application/json'});
     response.end(JSON.stringify({value: request.url === '/refused' ? {error: 'no such window', message: 'gone'} : 'done'}));
@@ -23,13 +24,21 @@ before(async () => {
   driver = new Driver({exitCode: 0}, `http://127.0.0.1:${server.address().port}`);
 });
 
-after(() => new Promise((done) => server.close(done)));
+after(() => {
+  server.closeAllConnections();
+  return new Promise((done) => server.close(done));
+});
 
 test('a command that only reads is sent again when its connection fails', async () => {
   assert.equal(await driver.call('GET', '/screenshot'), 'done');
-  assert.equal(await driver.call('POST', '/execute/sync', {script: 'return 1'}, {reads: true}), 'done');
+  assert.equal(await driver.call('POST', '/execute/sync', {script: 'return 1'}, {repeatable: true}), 'done');
   assert.equal(heard['GET /screenshot'], 2);
   assert.equal(heard['POST /execute/sync'], 2);
+});
+
+test('a new session left unanswered is asked for again', async () => {
+  assert.equal(await driver.call('POST', '/session', {capabilities: {}}, {repeatable: true, ms: 200}), 'done');
+  assert.equal(heard['POST /session'], 2);
 });
 
 test('a command that acts is sent once, and its failure names it', async () => {

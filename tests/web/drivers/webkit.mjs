@@ -19,8 +19,11 @@ export const MINIBROWSER = `/usr/lib/${MULTIARCH}/webkit2gtk-4.1/MiniBrowser`;
 const MIN_WIDTH = 450;  // the window is no narrower than 447 px
 const POLL_MS = 20;
 // The longest a command may take (a page load, a step of many frames take seconds),
-// and how often a command that only reads is sent when its connection fails.
+// and how often one that is safe to send again is sent. A new session (the browser
+// started) takes a second or two, even on a loaded machine, but now and then the
+// driver never answers it: it is asked again after SESSION_MS.
 const COMMAND_MS = 60000;
+const SESSION_MS = 20000;
 const COMMAND_ATTEMPTS = 3;
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const KEYS = {
@@ -61,32 +64,33 @@ export class Driver {
     this.base = base;
   }
 
-  // One command. A command that only reads (`reads`: every GET, and scripts that change
-  // nothing) is sent again when its connection fails or the driver leaves it unanswered
-  // for COMMAND_MS, and so is any command the driver refused to connect for; any other
-  // is sent once, as the driver may have carried it out (a tap, a step of the game)
-  // before its connection failed. Every failure names the command and its cause.
-  async call(method, path, body, {reads = method === 'GET'} = {}) {
+  // One command, given `ms` to answer. A command that is safe to send again
+  // (`repeatable`: every GET, scripts that change nothing, a new session) is sent again
+  // when its connection fails or the driver leaves it unanswered, and so is any command
+  // the driver refused to connect for; any other is sent once, as the driver may have
+  // carried it out (a tap, a step of the game) before its connection failed. Every
+  // failure names the command and its cause.
+  async call(method, path, body, {repeatable = method === 'GET', ms = COMMAND_MS} = {}) {
     for (let attempt = 1; ; attempt++) {
       try {
-        return await this.send(method, path, body);
+        return await this.send(method, path, body, ms);
       } catch (error) {
         const failure = `WebDriver ${method} ${path}: ${error.message}`;
-        if (error.answered || !(reads || error.unsent) || attempt === COMMAND_ATTEMPTS) throw new Error(failure);
+        if (error.answered || !(repeatable || error.unsent) || attempt === COMMAND_ATTEMPTS) throw new Error(failure);
         await new Promise((done) => setTimeout(done, 50 * attempt));
       }
     }
   }
 
-  async send(method, path, body) {
+  async send(method, path, body, ms) {
     let response;
     try {
       response = await fetch(this.base + path, {
         method, headers: {'content-type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body),
-        signal: AbortSignal.timeout(COMMAND_MS),
+        signal: AbortSignal.timeout(ms),
       });
     } catch (error) {
-      const cause = error.name === 'TimeoutError' ? `no answer in ${COMMAND_MS / 1000} s` : error.cause?.message ?? '';
+      const cause = error.name === 'TimeoutError' ? `no answer in ${ms / 1000} s` : error.cause?.message ?? '';
       // Refused: the command never reached the driver.
       throw Object.assign(new Error(`${error.message}${cause ? ` (${cause})` : ''}`),
                           {unsent: error.cause?.code === 'ECONNREFUSED'});
@@ -190,7 +194,7 @@ class WebKitPage {
     const entries = await this.command('POST', '/execute/sync', {
       script: 'const kept = window.noughts && window.noughts.console; return kept ? kept.slice(arguments[0]) : null;',
       args: [this.heard],
-    }, {reads: true});
+    }, {repeatable: true});
     if (!entries) return;
     this.heard += entries.length;
     for (const {type, text} of entries) {
@@ -277,7 +281,7 @@ export async function launch() {
     // A session of its own, its window sized so that its page is about the viewport.
     async newContext({viewport}) {
       const {sessionId} = await driver.call('POST', '/session', {capabilities: {alwaysMatch: {
-        'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']}}}});
+        'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']}}}}, {repeatable: true, ms: SESSION_MS});
       const page = new WebKitPage(driver, sessionId);
       await page.command('POST', '/window/rect', {width: Math.max(MIN_WIDTH, viewport.width), height: viewport.height});
       return {newPage: async () => page, close: () => page.close()};
