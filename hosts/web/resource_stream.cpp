@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/texture.h"
 #include "hosts/posix/asset_folder.h"
 
 namespace web {
@@ -232,7 +233,13 @@ std::optional<gles2::Pictures::Picture> ResourceStream::picture(const std::strin
         glDeleteTextures(1, &texture);
         texture = 0;
     }
-    return gles2::Pictures::Picture{texture, shape[2] != 0, reach};
+    gles2::Pictures::Picture made{texture, shape[2] != 0, reach};
+    made.width = shape[0];
+    made.height = shape[1];
+    // Drawn small, a picture at a density above 1 is drawn from its smaller copies,
+    // which the renderer makes from the texture when it first needs them.
+    made.copiesDue = engine::densityOf(file).second > 1;
+    return made;
 }
 
 void ResourceStream::forgetTextures() { stream_forget_textures(); }
