@@ -1,12 +1,13 @@
-// Pictures at a density above 1 drawn at half their pixels or less (the round end panel
-// growing out of nothing) are drawn from smaller copies, as in the window: the page
-// decodes its pictures straight into textures, so the copies are made on the GPU, once a
-// picture is first drawn that small, and each pixel of a copy is the alpha-weighted mean
-// of a 2 x 2 block of the level before.
+// Pictures at their extremes. At a density above 1, drawn at half their pixels or less
+// (the round end panel growing out of nothing), they are drawn from smaller copies, as in
+// the window: the page decodes its pictures straight into textures, so the copies are
+// made on the GPU, once a picture is first drawn that small, and each pixel of a copy is
+// the alpha-weighted mean of a 2 x 2 block of the level before. Larger than the
+// context's largest texture (an older phone's), they are drawn halved until they fit.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame} from './harness.mjs';
-import {openTwoPlayers, twoPlayerWin} from './flows.mjs';
+import {sharedBrowser, withGame, Game, assertClean, difference, region} from './harness.mjs';
+import {menuInPlace, openTwoPlayers, twoPlayerWin} from './flows.mjs';
 
 const shared = sharedBrowser({before, after});
 
@@ -95,4 +96,45 @@ test('a 2x picture drawn at half its pixels or less gets its copies, the alpha-w
       }
     }
   });
+});
+
+// A context whose largest texture is 1536 pixels a side, which, as such a context
+// does, takes no picture larger than that (a page's init script).
+function largestTexture1536() {
+  const largest = 1536;
+  const context = WebGLRenderingContext.prototype;
+  const {getParameter, texImage2D} = context;
+  context.getParameter = function (name) {
+    return name === this.MAX_TEXTURE_SIZE ? largest : getParameter.call(this, name);
+  };
+  context.texImage2D = function (...args) {
+    const source = args[args.length - 1];
+    const [width, height] = args.length === 9 ? [args[3], args[4]] : [source.width, source.height];
+    if (Math.max(width, height) > largest) {
+      this.refusedPictures = (this.refusedPictures ?? 0) + 1;
+      return undefined;
+    }
+    return texImage2D.apply(this, args);
+  };
+}
+
+test('a picture larger than the largest texture is drawn halved, not left out', async () => {
+  // 810 x 1440: the 2x pictures, among them the backdrop, 1536 x 2048.
+  const page = {viewport: {width: 270, height: 480}, deviceScaleFactor: 3};
+  const menus = [];
+  for (const limited of [false, true]) {
+    const context = await shared.browser.newContext(page);
+    try {
+      if (limited) await context.addInitScript(largestTexture1536);
+      const game = await Game.open(context, shared.url);
+      await menuInPlace(game);
+      menus.push(region(await game.shot(), 384, 512, 384, 512));
+      const refused = await game.page.evaluate(() => document.getElementById('canvas').getContext('webgl').refusedPictures);
+      assert.equal(refused, undefined, 'no picture too large is given to the context');
+      assertClean(game);
+    } finally {
+      await context.close();
+    }
+  }
+  assert.ok(difference(menus[0], menus[1]) < 0.02, 'the main menu shows as with the backdrop whole, a little softer');
 });
