@@ -493,13 +493,16 @@ float Renderer::shownPerPixel(const engine::DrawItem& item, const Pictures::Pict
     return std::max(acrossX, acrossY) * shownPerUnit;
 }
 
-// The copies of the pictures made without them that this frame draws at half their
-// pixels or less, drawn from them from this frame on; most pictures are never drawn so
-// small, and never get any.
+// The copies of the pictures made without them that this frame draws (what no cover
+// hides) at half their pixels or less, drawn from them from this frame on; most
+// pictures are never drawn so small, and never get any.
 void Renderer::makeDueCopies(const engine::DrawList& list) {
-    for (const engine::DrawItem& item : list.items()) {
+    const auto& items = list.items();
+    const size_t cover = coverIndex(items);
+    for (size_t i = cover == kNoCover ? 0 : cover; i < items.size(); ++i) {
+        const engine::DrawItem& item = items[i];
         if (item.kind != engine::DrawItem::Kind::Image || !item.texture || item.texture->size.width <= 0) continue;
-        pictures_.get(*item.texture);
+        pictures_.get(*item.texture);  // as drawing it asks for it
         Pictures::Picture* picture = pictures_.copiesDue(*item.texture);
         if (!picture) continue;
         const float shown = shownPerPixel(item, *picture);
