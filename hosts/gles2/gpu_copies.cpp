@@ -51,6 +51,7 @@ bool GpuCopies::init() {
     if (program_) {
         glUseProgram(program_);
         glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+        pixelUniform_ = glGetUniformLocation(program_, "u_pixel");
         glGenFramebuffers(1, &framebuffer_);
         glGenBuffers(1, &corners_);
     }
@@ -62,7 +63,7 @@ bool GpuCopies::init() {
 
 void GpuCopies::forgetContext() {
     program_ = framebuffer_ = corners_ = 0;
-    failed_ = false;
+    failed_ = drawable_ = false;
 }
 
 void GpuCopies::make(Pictures::Picture& picture) {
@@ -72,7 +73,6 @@ void GpuCopies::make(Pictures::Picture& picture) {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindBuffer(GL_ARRAY_BUFFER, corners_);
-    const GLint pixelUniform = glGetUniformLocation(program_, "u_pixel");
     GLuint from = picture.texture;
     int width = picture.width, height = picture.height;
     const std::vector<CopySize> sizes = smallerCopySizes(width, height);
@@ -81,7 +81,9 @@ void GpuCopies::make(Pictures::Picture& picture) {
         GLuint copy = newTexture();
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy, 0);
-        if (!copy || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // RGBA bytes can always be drawn into: asked once a context, since the answer
+        // waits for the GPU to finish all it was given (a browser's process, a phone's).
+        if (!copy || (!drawable_ && !(drawable_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE))) {
             if (copy) glDeleteTextures(1, &copy);
             break;
         }
@@ -99,7 +101,7 @@ void GpuCopies::make(Pictures::Picture& picture) {
         glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
                               reinterpret_cast<const void*>(2 * sizeof(float)));
         glViewport(0, 0, size.width, size.height);
-        glUniform2f(pixelUniform, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+        glUniform2f(pixelUniform_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
         filter(from, GL_NEAREST);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         filter(from, GL_LINEAR);

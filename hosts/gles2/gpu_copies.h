@@ -31,7 +31,9 @@ public:
 private:
     bool init();
     GLuint program_ = 0, framebuffer_ = 0, corners_ = 0;
-    bool failed_ = false;  // the program could not be made on this context
+    GLint pixelUniform_ = -1;
+    bool failed_ = false;    // the program could not be made on this context
+    bool drawable_ = false;  // a copy's texture was a complete framebuffer on this context
 };
 
 }  // namespace gles2
