@@ -3,35 +3,46 @@
 // is a quad, shaded by one of three programs: a picture times the vertex colour that
 // tints it, a picture as it is (untinted, at full opacity), or a fill's colour alone
 // (no picture sampled). Text is a picture too, white on clear, taking its colour from
-// the tint. Neighbouring quads of one texture, program and blend mode go out as one
-// draw call, and a frame's vertices in one upload. Blending follows SDL's blend modes
-// (normal: source alpha over, the destination's alpha kept sensible; additive: colour
-// times alpha added).
+// the tint. Neighbouring quads of one texture, program, blend mode and clip (and, for
+// fills, colour) go out as one draw call; a frame's quads go up in one upload of
+// vertices (one more for each 16,383 quads past those, and one for the copy of a kept
+// picture onto the output). Blending follows SDL's blend modes (normal: source alpha
+// over, the destination's alpha kept sensible; additive: colour times alpha added, the
+// destination's alpha left).
 //
 // Drawing less, as a GPU (and a software rasteriser) is bound by the pixels it fills:
 // - a picture whose every pixel is opaque, or a fill, drawn at full opacity, is put
-//   there without blending; whatever lies under one that covers the whole view is not
-//   drawn, and the view is then not cleared either; fills sample no picture;
+//   there without blending; whatever lies under one that covers the whole view (square
+//   to the screen) is not drawn, and the view is then not cleared either;
 // - the last picture is kept, and each frame redraws only the boxes of what changed
 //   since (what moved, turned, faded, was shown, hidden or changed its picture: old
-//   and new place), clipped to them. An output that keeps its pixels (as EGL's buffer
-//   age or preserved swaps tell) is itself the kept picture: the boxes changed since
-//   the frame it holds are redrawn on it. Otherwise the picture is kept in an offscreen
-//   target the size of the view, which is then copied whole onto the output. Most of
-//   the view changed (a fade), a new size or a lost target: the whole view is drawn.
-//   The pixels are the same as a full redraw's; setRedraws() forces those (for
-//   comparisons).
+//   and new place; for a turned or round picture, bands along its outline), clipped
+//   to them, boxes joined where one pass costs less than two (at most 48 passes a
+//   frame). An output that keeps its pixels (as EGL's buffer age or preserved swaps
+//   tell) is itself the kept picture: the boxes changed since the frame it holds are
+//   redrawn on it. Otherwise the picture is kept in an offscreen target the size of
+//   the view, which is then copied whole onto the output. Most of the view changed
+//   (three quarters: a fade), a new size, a new fit or a lost target: the whole view
+//   is drawn. Through the target the pixels are a full redraw's exactly; on a kept
+//   output a channel may differ from it by the blend's rounding, two levels at most.
+//   setRedraws() draws every frame whole instead, through the target or straight onto
+//   the output (for comparisons).
+// - a picture drawn at half its pixels or less is drawn from its smaller copy
+//   (smaller_copies.h) that still has at least half the pixels it shows.
 // The view is fitted into the output with one scale and centred, the output's margins
 // cleared to the background colour.
 //
-// Supports: pictures (stb_image, decoded up front or on worker threads, or made by a
-// platform's own decoder, whose smaller copies it then makes on the GPU), text through
-// a TextRasterizer the platform supplies, quads at any angle, opacity, normal and
-// additive blending. Lacks: depth, stencil, clipping inside the scene (the engine
-// asks for none). Without framebuffer objects that work, it draws the whole view
-// straight to the output every frame.
-// A lost context is the host's to notice: it calls forgetContext(), then init() and
-// preload() again once the context is back.
+// Supports: pictures (pictures.h: decoded with stb_image up front or on worker threads,
+// or made into textures by a source the host gives, as the browser does, whose smaller
+// copies it then makes on the GPU: gpu_copies.h), at the screen's density
+// (engine/texture.h); text through a TextRasterizer the platform
+// supplies; quads at any angle, opacity, normal and additive blending. Lacks: depth,
+// stencil, clipping inside the scene (the engine asks for none). Without framebuffer
+// objects that work, every frame is drawn whole straight onto the output, unless the
+// output keeps its pixels.
+// A lost context is the host's to notice: it calls forgetContext(), then, once the
+// context is back, init() and preload() again (or, with a source, gives its pictures
+// anew); the first frame after it is drawn whole.
 //
 // Plain GLES2 calls only, no platform headers: a phone host can use it as it is.
 // Needs a current GL context for every call, from construction to destruction.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,22 +51,31 @@ struct FakeGame final : common::PacedGame {
     }
 };
 
-struct Pacer : ::testing::Test {
+// A pacer of the fake game on a virtual real clock, counting the frames it draws; the
+// host's wait is the fixture's.
+struct VirtualHost {
     double now = 100;  // the real clock, seconds
-    std::vector<double> waits;
     int drawn = 0;
     FakeGame* game = nullptr;
     std::unique_ptr<FramePacer> pacer;
 
-    void SetUp() override {
+    void makePacer(std::function<void(double)> wait) {
         auto owned = std::make_unique<FakeGame>();
         game = owned.get();
-        FramePacer::Clock clock{[this] { return now; },
-                                [this](double seconds) {
-                                    waits.push_back(seconds);
-                                    if (std::isfinite(seconds)) now += seconds;
-                                }};
-        pacer = std::make_unique<FramePacer>(clock, [this](const engine::DrawList&) { ++drawn; }, std::move(owned));
+        pacer = std::make_unique<FramePacer>(FramePacer::Clock{[this] { return now; }, std::move(wait)},
+                                             [this](const engine::DrawList&) { ++drawn; }, std::move(owned));
+    }
+};
+
+// A host that blocks: its wait moves the real clock on.
+struct Pacer : ::testing::Test, VirtualHost {
+    std::vector<double> waits;
+
+    void SetUp() override {
+        makePacer([this](double seconds) {
+            waits.push_back(seconds);
+            if (std::isfinite(seconds)) now += seconds;
+        });
     }
     // Turns the loop until the real clock reaches the time.
     void runUntil(double end) {
@@ -160,25 +171,18 @@ TEST_F(Pacer, InTheBackgroundNoStepRunsAndNoneIsOwedAfterwards) {
 // than two refreshes is the next refresh's to end; a longer one is a rest, in which the
 // host asks for no frames until the time it was told (its delayed wake-up) or, told
 // forever, until an event.
-struct PushedPacer : ::testing::TestWithParam<double> {
-    double now = 100;
+struct PushedPacer : ::testing::TestWithParam<double>, VirtualHost {
     double refresh = 1.0 / GetParam();
     bool resting = false;
     double restEnds = 0;  // while resting: when the delayed wake-up comes (infinity: none)
-    int callbacks = 0, drawn = 0, mostStepsInACallback = 0;
-    FakeGame* game = nullptr;
-    std::unique_ptr<FramePacer> pacer;
+    int callbacks = 0, mostStepsInACallback = 0;
 
     void SetUp() override {
-        auto owned = std::make_unique<FakeGame>();
-        game = owned.get();
-        FramePacer::Clock clock{[this] { return now; },
-                                [this](double seconds) {
-                                    if (seconds < 2 * refresh) return;
-                                    resting = true;
-                                    restEnds = now + seconds;
-                                }};
-        pacer = std::make_unique<FramePacer>(clock, [this](const engine::DrawList&) { ++drawn; }, std::move(owned));
+        makePacer([this](double seconds) {
+            if (seconds < 2 * refresh) return;
+            resting = true;
+            restEnds = now + seconds;
+        });
         pacer->drawNow();  // the host's first frame, not counted
         drawn = 0;
     }

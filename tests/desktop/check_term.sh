@@ -5,9 +5,6 @@
 # Usage: check_term.sh NOUGHTS RESOURCES
 set -uo pipefail
 noughts=$1 resources=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failed=0 run=0
 # shellcheck source=../support/bad_resource.sh
 source "$(dirname "$0")/../support/bad_resource.sh"
 
@@ -15,30 +12,26 @@ source "$(dirname "$0")/../support/bad_resource.sh"
 play() {
   local reason=$1 file=$2
   shift 2
-  run=$((run + 1))
-  local folder="$scratch/$run" store="$scratch/$run.store" err="$scratch/$run.err"
-  bad_resource_folder "$folder" "$resources" "$file" "$@"
+  bad_resource_run "$file" "$@"
+  local err="$scratch/$run.err"
   # Leak checks off: Mesa's GL driver, unloaded before the check, keeps memory past exit.
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     "$noughts" --resources "$folder" --store "$store" 2>"$err" &
   local pid=$!
   if ! timeout 60 sh -c "until grep -q 'first frame presented' '$err'; do sleep 0.05; done"; then
-    echo "FAIL: $file ($reason): no first frame; stderr: $(head -c 300 "$err")"
+    run_failed "$file" "$reason" "no first frame; stderr: $(head -c 300 "$err")"
     kill -KILL "$pid"
     wait "$pid"
-    failed=1
     return
   fi
   kill -TERM "$pid"
   timeout 60 sh -c "while kill -0 $pid 2>/dev/null; do sleep 0.05; done"
   wait "$pid"
   local status=$?
-  if [ $status -ne 0 ] || ! grep -qx "ONE_TIME_LOAD_KEY 1" "$store" 2>/dev/null; then
-    echo "FAIL: $file ($reason): exit $status after SIGTERM, store: $(tr '\n' ' ' <"$store" 2>/dev/null)"
-    failed=1
+  if [ $status -ne 0 ] || ! stored "ONE_TIME_LOAD_KEY 1"; then
+    run_failed "$file" "$reason" "exit $status after SIGTERM, store: $(store_text)"
   elif ! grep -Fq "$folder: $file: $reason" "$err"; then
-    echo "FAIL: $file ($reason): no message naming it; stderr: $(head -c 600 "$err")"
-    failed=1
+    run_failed "$file" "$reason" "no message naming it; stderr: $(head -c 600 "$err")"
   fi
 }
 
@@ -49,5 +42,4 @@ play "a FIFO, not a file" mainscreen_title.png mkfifo
 play "a folder, not a file" mainscreen_bg.png mkdir
 play "No such file or directory" player_1_btn.png
 
-[ $failed -eq 0 ] && echo "ok: bad resources in the window, and SIGTERM"
-exit $failed
+runs_done "ok: bad resources in the window, and SIGTERM"

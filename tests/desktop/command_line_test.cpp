@@ -108,7 +108,7 @@ TEST(CommandLineTest, AMissingGlDriverIsNamedNotTheDisplay) {
     std::vector<std::string> environments{"SDL_VIDEODRIVER=offscreen"};
     // A display number of its own to start from: xvfb-run -a started at once by other tests
     // can race for the first free one.
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) {
+    if (installed("xvfb-run")) {
         environments.push_back("xvfb-run -a -n " + std::to_string(200 + ::getpid() % 5000));
     }
     for (const std::string& environment : environments) {
@@ -154,7 +154,7 @@ TEST(CommandLineTest, AGameThatCannotSaveItsCountersSaysSoAndFails) {
 // the game plays with its counters in memory, never in a store under the current folder.
 TEST(CommandLineTest, PlayWithoutAHomeFolderKeepsTheCountersInMemory) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to play as a user the database does not know";
-    if (std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not installed";
+    if (!installed("setpriv")) GTEST_SKIP() << "setpriv is not installed";
     uid_t unknown = 4000000;
     while (::getpwuid(unknown)) ++unknown;
     const std::string dir = testing::TempDir() + "command_line_home_" + std::to_string(::getpid());

@@ -1,10 +1,13 @@
-// Runs a shell command and gives what it wrote on standard output (and on standard
-// error where the command redirects it there), with its exit status when asked.
+// What the desktop tests ask of the shell: a command's output, whether a program is
+// installed, and the text of a file a program left.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace desktop_test {
@@ -18,6 +21,19 @@ inline std::string commandOutput(const std::string& command, int* status = nullp
     int ended = pclose(pipe);
     if (status) *status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
     return out;
+}
+
+// Whether the program is on PATH.
+inline bool installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The file's whole text; empty when it cannot be read.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace desktop_test

@@ -7,31 +7,25 @@
 # screen's middle 768 x 1024 with black bars beside it, a screenshot of the whole
 # 1280 x 1024 screen (full.txt, full.png); toggles it back (window.txt), then ends the game.
 set -eu
-noughts=$1
-check=$2
-out=$3
-exec >"$out/session.log" 2>&1
-set -x
+noughts=$1 check=$2 out=$3
+. "$(dirname "$0")/session_lib.sh"
 
 matchbox-window-manager -use_titlebar no &
 wm=$!
 SDL_AUDIODRIVER=dummy "$noughts" --store "$out/store.txt" 2>"$out/stderr.txt" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name "Noughts" | head -n 1)
-timeout 30 sh -c "until grep -q 'first frame presented' '$out/stderr.txt'; do sleep 0.05; done"
+log=$out/stderr.txt
+wid=$(game_window)
+logged 'first frame presented'
 xprop -id "$wid" WM_CLASS WM_NORMAL_HINTS _NET_WM_ICON >"$out/properties.txt"
 
 # state NAME FULL|WINDOW: waits (up to a minute) until the window manager says the
 # window is (or is not) full screen, and writes its state to NAME.txt.
-state() {
-  give_up=$(( $(date +%s) + 60 ))
-  while :; do
-    xprop -id "$wid" _NET_WM_STATE >"$out/$1.txt"
-    if grep -q _NET_WM_STATE_FULLSCREEN "$out/$1.txt"; then [ "$2" = FULL ] && break; else [ "$2" = WINDOW ] && break; fi
-    [ "$(date +%s)" -lt "$give_up" ] || { echo "the window never became $2"; exit 1; }
-    sleep 0.1
-  done
+in_state() {
+  xprop -id "$wid" _NET_WM_STATE >"$out/$1.txt"
+  if grep -q _NET_WM_STATE_FULLSCREEN "$out/$1.txt"; then [ "$2" = FULL ]; else [ "$2" = WINDOW ]; fi
 }
+state() { within 60 "the window became $2" in_state "$@"; }
 xdotool windowfocus --sync "$wid"
 xdotool key alt+Return
 state full FULL
@@ -41,15 +35,9 @@ barred_menu() {
     "$check" "$out/middle.png" 384 750 at-least 0.8 mainscreen_title.png &&
     [ "$(convert "$out/full.png" -format '%[fx:p{10,512}.r+p{10,512}.g+p{10,512}.b+p{1270,512}.r]' info:)" = 0 ]
 }
-give_up=$(( $(date +%s) + 60 ))
-until import -window root "$out/full.png" && barred_menu; do
-  [ "$(date +%s)" -lt "$give_up" ] || { echo "the full screen never showed the menu between bars"; exit 1; }
-  sleep 0.1  # between screenshots
-done
+screen_shows() { import -window root "$out/full.png" && barred_menu; }
+within 60 "the full screen showed the menu between bars" screen_shows
 xdotool key alt+Return
 state window WINDOW
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-echo "$status" >"$out/status"
+ended "$pid"
 kill "$wm"

@@ -13,19 +13,13 @@
 #include <sstream>
 #include <string>
 
+#include "command_output.h"
 #include "test_paths.h"
 
 namespace desktop_test {
 namespace {
 
 constexpr int kLaunches = 16;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -34,7 +28,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 TEST(LaunchSoundTest, EveryLaunchLoadsItsMusic) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!installed("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     // Per process: other builds may run this test at the same time.
     std::string dir = testing::TempDir() + "launch_sound_test_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);

@@ -7,38 +7,20 @@
 # store can be written, asks the game to end and writes its exit status to
 # OUTDIR/status. Each step waits up to a minute.
 set -eu
-noughts=$1
-check=$2
-out=$3
-exec >"$out/session.log" 2>&1
-set -x
+noughts=$1 check=$2 out=$3
+. "$(dirname "$0")/session_lib.sh"
 
 echo "a file where the store's folder should be" >"$out/file"
 SDL_AUDIODRIVER=dummy "$noughts" --store "$out/file/store.txt" 2>"$out/stderr.txt" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name "Noughts" | head -n 1)
+wid=$(game_window)
 log=$out/stderr.txt
-logged() {
-  give_up=$(( $(date +%s) + 60 ))
-  until grep -qF -- "$1" "$log"; do
-    [ "$(date +%s)" -lt "$give_up" ] || { echo "the log never said: $1"; exit 1; }
-    sleep 0.05
-  done
-}
 # keep NAME shown|gone: screenshots NAME until the notice is shown, or gone.
-keep() {
-  give_up=$(( $(date +%s) + 60 ))
-  until import -window "$wid" "$out/$1.png" && "$check" "$out/$1.png" "$2"; do
-    [ "$(date +%s)" -lt "$give_up" ] || { echo "the notice was never $2"; exit 1; }
-    sleep 0.1  # between screenshots
-  done
-}
+notice_is() { import -window "$wid" "$out/$1.png" && "$check" "$out/$1.png" "$2"; }
+keep() { within 60 "the notice was $2" notice_is "$@"; }
 logged "will try again at the next save"
 keep notice shown
 xdotool key --window "$wid" Tab  # a key puts the notice away
 keep after gone
 rm "$out/file"  # the folder can be made now: the write at exit saves the counters
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-echo "$status" >"$out/status"
+ended "$pid"

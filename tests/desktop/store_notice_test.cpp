@@ -11,22 +11,16 @@
 #include <sstream>
 #include <string>
 
+#include "command_output.h"
 #include "engine/store.h"
 #include "test_paths.h"
 
 namespace desktop_test {
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(StoreNoticeTest, AStoreThatCannotBeWrittenIsToldInTheWindowUntilAKey) {
     for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
-        if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+        if (!installed(tool)) {
             GTEST_SKIP() << tool << " is not installed";
         }
     }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "command_output.h"
 #include "engine/store.h"
 #include "test_paths.h"
 
@@ -19,17 +20,6 @@ namespace desktop_test {
 namespace {
 
 std::string replay(const char* name) { return std::string(kTestDir) + "/../replay/" + name + ".replay"; }
-
-bool installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(TwoCopiesTest, EveryRoundEitherCopyPlaysIsStored) {
     const std::string dir = testing::TempDir() + "two_copies_test_" + std::to_string(::getpid());

@@ -7,18 +7,16 @@
 # Escape on the main menu, which ends the game, and writes its exit status to OUTDIR/status.
 # Each step waits (up to a minute) until the window shows what that step brings.
 set -eu
-noughts=$1
-check=$2
-out=$3
-exec >"$out/session.log" 2>&1
-set -x
+noughts=$1 check=$2 out=$3
+. "$(dirname "$0")/session_lib.sh"
 
 # The window draws with GLES2 (Mesa's llvmpipe on the virtual display). Leak checks
 # are off for the game itself: the GL driver it unloads keeps memory past exit.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy \
   "$noughts" --store "$out/store.txt" 2>"$out/stderr.txt" &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name "Noughts" | head -n 1)
+log=$out/stderr.txt
+wid=$(game_window)
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
 # A point of the game's 768 x 1024 layout, scaled to the window.
@@ -35,15 +33,12 @@ shows() {
   "$check" "$out/$name.png" "$@"
 }
 # keep NAME CONDITION...: screenshots NAME until the condition (a command) holds.
-keep() {
+shot_shows() {
   name=$1
   shift
-  give_up=$(( $(date +%s) + 60 ))
-  until import -window "$wid" "$out/$name.png" && "$@"; do
-    [ "$(date +%s)" -lt "$give_up" ] || { echo "the window never showed $name"; exit 1; }
-    sleep 0.1  # between screenshots
-  done
+  import -window "$wid" "$out/$name.png" && "$@"
 }
+keep() { within 60 "the window showed $1" shot_shows "$@"; }
 menu_shown() { shows menu 384 300 at-least 0.8 player_2_btn.png; }
 board_shown() { shows board 384 512 at-least 0.8 PS_Board.png; }
 mark_shown() { shows mark 184 312 at-least 0.7 Player1_1.png Player1_2.png Player1_3.png Player1_4.png; }
@@ -52,7 +47,7 @@ mark_shown() { shows mark 184 312 at-least 0.7 Player1_1.png Player1_2.png Playe
 marked() { mark_shown || { click 184 312; false; }; }
 menu_back() { shows back 384 750 at-least 0.8 mainscreen_title.png && shows back 60 880 below 0.3 BACK_BTN.png; }
 
-timeout 30 sh -c "until grep -q 'first frame presented' '$out/stderr.txt'; do sleep 0.05; done"
+logged 'first frame presented'
 keep menu menu_shown
 # The focus goes elsewhere (to the root window); the click on "2 players" brings it back,
 # as a window manager does for a click on a window without the focus.
@@ -67,12 +62,11 @@ keep back menu_back
 # The back key on the main menu closes the window, as a phone closes the game. Until
 # the menu listens (it may still be coming in), the key does nothing: it is pressed
 # again until the game is gone.
-give_up=$(( $(date +%s) + 60 ))
-while kill -0 "$pid" 2>/dev/null; do
-  [ "$(date +%s)" -lt "$give_up" ] || { echo "the back key on the main menu never closed the window"; kill -TERM "$pid"; exit 1; }
+closed_by_back() {
+  kill -0 "$pid" 2>/dev/null || return 0
   xdotool key --window "$wid" Escape 2>/dev/null || true
   sleep 0.2  # between presses
-done
-status=0
-wait "$pid" || status=$?
-echo "$status" >"$out/status"
+  false
+}
+within 60 "the back key on the main menu closed the window" closed_by_back || { kill -TERM "$pid"; exit 1; }
+exit_status "$pid"

@@ -16,22 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "command_output.h"
 #include "picture.h"
 #include "test_paths.h"
 
 namespace desktop_test {
 namespace {
-
-bool installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 double shown(const std::string& shotFile, const std::string& asset, double x, double y) {
     return bestShownInLayout(shotFile, {std::string(kResourceDir) + "/" + asset}, x, y);

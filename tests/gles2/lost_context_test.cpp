@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "engine/director.h"
-#include "hosts/desktop/ttf_text.h"
 #include "hosts/gles2/renderer.h"
 #include "hosts/headless/headless_host.h"
-#include "../desktop/test_paths.h"
 #include "offscreen.h"
+#include "ring_text.h"
 
 namespace gles2_test {
 namespace {
@@ -39,7 +38,7 @@ protected:
     }
 
     Offscreen offscreen_;
-    desktop::TtfText text_;
+    RingText text_;
 };
 
 TEST_P(LostContextTest, AfterForgetAndReloadEveryFrameIsAFreshRenderersPixelForPixel) {
@@ -62,7 +61,7 @@ TEST_P(LostContextTest, AfterForgetAndReloadEveryFrameIsAFreshRenderersPixelForP
     headless::Options options;
     options.screen = kScreen;
     options.keepTrace = false;
-    options.resourceRoot = desktop_test::kResourceDir;
+    options.resourceRoot = NOUGHTS_RESOURCE_DIR;
     options.afterFrame = [&] {
         if (!HasFailure()) eachFrame();
     };

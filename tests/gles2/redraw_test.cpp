@@ -19,11 +19,10 @@
 #include <vector>
 
 #include "engine/director.h"
-#include "hosts/desktop/ttf_text.h"
 #include "hosts/gles2/renderer.h"
 #include "hosts/headless/headless_host.h"
-#include "../desktop/test_paths.h"
 #include "offscreen.h"
+#include "ring_text.h"
 
 namespace gles2_test {
 namespace {
@@ -85,7 +84,7 @@ protected:
     std::unique_ptr<headless::HeadlessHost> menuCollected() {
         headless::Options options;
         options.screen = kScreen;
-        options.resourceRoot = desktop_test::kResourceDir;
+        options.resourceRoot = NOUGHTS_RESOURCE_DIR;
         auto host = std::make_unique<headless::HeadlessHost>(std::move(options));
         partial_->preload();
         if (!host->start()) return nullptr;
@@ -95,7 +94,7 @@ protected:
     }
 
     Offscreen offscreen_;
-    desktop::TtfText text_;
+    RingText text_;
     std::unique_ptr<gles2::Renderer> partial_, full_;
     engine::DrawList list_;
     int frames_ = 0, partialFrames_ = 0;
@@ -105,7 +104,7 @@ TEST_P(RedrawTest, EveryFrameOfAReplayIsTheFullRedrawsPixelForPixel) {
     headless::HeadlessHost* running = nullptr;
     headless::Options options;
     options.screen = kScreen;
-    options.resourceRoot = desktop_test::kResourceDir;
+    options.resourceRoot = NOUGHTS_RESOURCE_DIR;
     options.keepTrace = false;
     options.afterFrame = [&] {
         if (!HasFailure()) compareFrame(kScreen);

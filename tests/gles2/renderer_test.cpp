@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <tuple>
@@ -18,39 +16,31 @@
 #include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
-#include "hosts/desktop/ttf_text.h"
 #include "hosts/gles2/gpu_copies.h"
 #include "hosts/gles2/renderer.h"
 #include "hosts/gles2/smaller_copies.h"
 #include "hosts/posix/asset_folder.h"
 #include "offscreen.h"
-#include "../desktop/test_paths.h"
+#include "ring_text.h"
 
 namespace gles2_test {
 namespace {
 
-using desktop_test::Picture;
-using desktop_test::Rgba;
-using desktop_test::kResourceDir;
+constexpr const char* kResourceDir = NOUGHTS_RESOURCE_DIR;
 using engine::Vec2;
 
 const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255},
     kBlack{0, 0, 0, 255};
 
-// A 40 x 40 picture: red top left, blue top right, green bottom left, white bottom right.
-void writeQuarters(const std::string& path) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
-    auto fill = [&](int x, int y, Rgba c) {
-        SDL_Rect rect{x, y, 20, 20};
-        SDL_FillRect(surface, &rect, SDL_MapRGBA(surface->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
-                                                 static_cast<Uint8>(c.b), 255));
-    };
-    fill(0, 0, kRed);
-    fill(20, 0, kBlue);
-    fill(0, 20, kGreen);
-    fill(20, 20, kWhite);
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
+// A picture of size x size pixels (40 by default): red top left, blue top right, green
+// bottom left, white bottom right.
+Picture quarters(int size = 40) {
+    Picture picture(size, size, kRed);
+    const int half = size / 2;
+    picture.fill(half, 0, half, half, kBlue);
+    picture.fill(0, half, half, half, kGreen);
+    picture.fill(half, half, half, half, kWhite);
+    return picture;
 }
 
 class RendererTest : public testing::Test {
@@ -60,7 +50,7 @@ protected:
                   "_" + std::to_string(getpid());
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
-        writeQuarters(folder_ + "/quarters.png");
+        ASSERT_TRUE(quarters().writePng(folder_ + "/quarters.png"));
         std::filesystem::copy_file(std::string(kResourceDir) + "/arial.ttf", folder_ + "/arial.ttf",
                                    std::filesystem::copy_options::overwrite_existing);
         engine::setAssetReader(posix::openAssetFolder(folder_));
@@ -97,7 +87,7 @@ protected:
     }
 
     Offscreen offscreen_;
-    desktop::TtfText text_;
+    RingText text_;
     std::string folder_;
     engine::Size output_;
     std::unique_ptr<gles2::Renderer> renderer_;
@@ -281,12 +271,9 @@ TEST_F(RendererTest, ParticleSystemIsOneBatch) {
 // rest of it is; an opaque one that covers the whole view hides (and leaves undrawn)
 // everything listed before it, and one that leaves an edge uncovered hides nothing.
 TEST_F(RendererTest, OpaquePicturesHideWhatTheyCoverAndOthersBlend) {
-    SDL_Surface* holed = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(holed, nullptr, SDL_MapRGBA(holed->format, 255, 255, 255, 255));
-    SDL_Rect hole{20, 20, 20, 20};  // the bottom right quarter see-through
-    SDL_FillRect(holed, &hole, SDL_MapRGBA(holed->format, 0, 0, 0, 0));
-    IMG_SavePNG(holed, (folder_ + "/holed.png").c_str());
-    SDL_FreeSurface(holed);
+    Picture holed(40, 40, kWhite);
+    holed.fill(20, 20, 20, 20, {0, 0, 0, 0});  // the bottom right quarter see-through
+    ASSERT_TRUE(holed.writePng(folder_ + "/holed.png"));
 
     engine::DrawList blended;
     blended.add(tintedQuarters({255, 0, 0, 255}, false));
@@ -319,28 +306,18 @@ TEST_F(RendererTest, OpaquePicturesHideWhatTheyCoverAndOthersBlend) {
 
 // Columns of one picture, width x height: white where x % 8 is 2 to 5, else black.
 void writeStripes(const std::string& path, int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 255));
-    for (int x = 2; x < width; x += 8) {
-        SDL_Rect band{x, 0, 4, height};
-        SDL_FillRect(surface, &band, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
-    }
-    IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
+    Picture stripes(width, height, kBlack);
+    for (int x = 2; x < width; x += 8) stripes.fill(x, 0, 4, height, kWhite);
+    ASSERT_TRUE(stripes.writePng(path));
 }
 
 // dense.png: the quarters; dense@2x.png: the same at twice the pixels, but blue where
 // the 1x one is red.
 void writeDense(const std::string& folder) {
-    writeQuarters(folder + "/dense.png");
-    SDL_Surface* quarters = IMG_Load((folder + "/dense.png").c_str());
-    SDL_Surface* twice = SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_BlitScaled(quarters, nullptr, twice, nullptr);
-    SDL_Rect topLeft{0, 0, 40, 40};
-    SDL_FillRect(twice, &topLeft, SDL_MapRGBA(twice->format, 0, 0, 255, 255));
-    IMG_SavePNG(twice, (folder + "/dense@2x.png").c_str());
-    SDL_FreeSurface(quarters);
-    SDL_FreeSurface(twice);
+    ASSERT_TRUE(quarters().writePng(folder + "/dense.png"));
+    Picture twice = quarters(80);
+    twice.fill(0, 0, 40, 40, kBlue);
+    ASSERT_TRUE(twice.writePng(folder + "/dense@2x.png"));
 }
 
 // A picture at density 2 takes the place and size of its 1x picture and draws its own
@@ -371,10 +348,7 @@ TEST_F(RendererTest, APictureLargerThanTheLargestTextureIsDrawnFromACopy) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     ASSERT_GT(largest, 0);
     const int width = largest + 16;
-    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, width, 32, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(wide, nullptr, SDL_MapRGBA(wide->format, 0, 255, 0, 255));
-    IMG_SavePNG(wide, (folder_ + "/wide@2x.png").c_str());
-    SDL_FreeSurface(wide);
+    ASSERT_TRUE(Picture(width, 32, kGreen).writePng(folder_ + "/wide@2x.png"));
     renderer_->usePictureDensity(2);
     auto sprite = engine::Sprite::create("wide.png");
     ASSERT_EQ(sprite->contentSize(), engine::Size(static_cast<float>(width) / 2, 16));

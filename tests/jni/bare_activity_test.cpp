@@ -1,6 +1,7 @@
 // The activity bridge against a test activity that lacks BackButtonClicked and has
 // showInterstitial and isInterstitialAvailable only with other signatures.
 #include "bridge/AdCall_Jni.h"
+#include "tests/jni/activity_test.h"
 #include "tests/jni/test_jvm.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,7 @@ using jnitest::record::count;
 using jnitest::record::total;
 using Lines = std::vector<std::string>;
 
-class BareActivity : public testing::Test {
-protected:
-    void SetUp() override {
-        if (jnitest::activity() != jnitest::Activity::Bare) {
-            GTEST_SKIP() << "needs the bare activity (--activity=bare)";
-        }
-        std::string error;
-        env = jnitest::testEnv(error);
-        ASSERT_NE(env, nullptr) << error;
-        jnitest::record::reset();
-    }
-
-    JNIEnv* env = nullptr;
-};
+using BareActivity = jnitest::ActivityTest<jnitest::Activity::Bare>;
 
 TEST_F(BareActivity, MissingVoidMethodsAreSkippedWhilePresentOnesAreCalled) {
     struct Case {

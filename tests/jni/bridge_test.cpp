@@ -1,5 +1,6 @@
 // The activity bridge against the test activity that defines every bridge method.
 #include "bridge/AdCall_Jni.h"
+#include "tests/jni/activity_test.h"
 #include "tests/jni/test_jvm.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +31,7 @@ const VoidCall kVoidCalls[] = {
     {&AdCall_Jni::BackButtonClicked, "BackButtonClicked", {}},
 };
 
-class FullActivity : public testing::Test {
-protected:
-    void SetUp() override {
-        if (jnitest::activity() != jnitest::Activity::Full) {
-            GTEST_SKIP() << "needs the full activity (--activity=full)";
-        }
-        std::string error;
-        env = jnitest::testEnv(error);
-        ASSERT_NE(env, nullptr) << error;
-        jnitest::record::reset();
-    }
-
-    JNIEnv* env = nullptr;
-};
+using FullActivity = jnitest::ActivityTest<jnitest::Activity::Full>;
 
 TEST_F(FullActivity, EachVoidFunctionMakesExactlyOneJavaCallAfterItsLogLine) {
     for (const VoidCall& voidCall : kVoidCalls) {

@@ -7,9 +7,6 @@
 set -uo pipefail
 noughts=$1 resources=$2
 read -ra emulator <<<"${NOUGHTS_EMULATOR:-}"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failed=0 run=0
 # shellcheck source=../support/bad_resource.sh
 source "$(dirname "$0")/../support/bad_resource.sh"
 
@@ -32,21 +29,16 @@ SCRIPT
 play() {
   local reason=$1 file=$2
   shift 2
-  run=$((run + 1))
-  local folder="$scratch/$run" store="$scratch/$run.store"
-  bad_resource_folder "$folder" "$resources" "$file" "$@"
+  bad_resource_run "$file" "$@"
   timeout 60 "${emulator[@]}" "$noughts" replay "$scratch/win.script" --resources "$folder" --store "$store" \
     >"$scratch/trace" 2>"$scratch/err"
   local status=$?
-  if [ $status -ne 0 ] || ! grep -qx "SCORE_P1_22_KEY 1" "$store" 2>/dev/null; then
-    echo "FAIL: $file ($reason): exit $status, store: $(tr '\n' ' ' <"$store" 2>/dev/null), stderr: $(head -c 300 "$scratch/err")"
-    failed=1
+  if [ $status -ne 0 ] || ! stored "SCORE_P1_22_KEY 1"; then
+    run_failed "$file" "$reason" "exit $status, store: $(store_text), stderr: $(head -c 300 "$scratch/err")"
   elif compgen -G "$store.new-*" >/dev/null; then
-    echo "FAIL: $file ($reason): a half-written store left: $(ls "$store".new-*)"
-    failed=1
+    run_failed "$file" "$reason" "a half-written store left: $(ls "$store".new-*)"
   elif ! grep -Fq "$folder: $file: $reason" "$scratch/trace" "$scratch/err"; then
-    echo "FAIL: $file ($reason): no message naming it; trace: $(grep -F "$file" "$scratch/trace" | head -c 300)"
-    failed=1
+    run_failed "$file" "$reason" "no message naming it; trace: $(grep -F "$file" "$scratch/trace" | head -c 300)"
   fi
 }
 
@@ -57,5 +49,4 @@ play "a folder, not a file" arial.ttf mkdir
 play "a FIFO, not a file" Player_Line_4.png mkfifo
 play "No such file or directory" arial.ttf
 
-[ $failed -eq 0 ] && echo "ok: bad resources"
-exit $failed
+runs_done "ok: bad resources"

@@ -4,7 +4,7 @@
 // browser's back button leaves the page for the one the player came from.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, Game, PHONE, assertClean} from './harness.mjs';
+import {sharedBrowser, withGame, withGameAfterAnotherPage, CAME_FROM, assertClean} from './harness.mjs';
 import {menuInPlace, press, sceneShown} from './flows.mjs';
 
 const shared = sharedBrowser({before, after});
@@ -60,23 +60,16 @@ for (const [keyName, back] of Object.entries(BACK_KEYS)) {
 }
 
 test('the browser back button walks back along the scene flow, then leaves the page from the main menu', async () => {
-  const context = await shared.browser.newContext({viewport: PHONE});
-  try {
-    const page = await context.newPage();
-    const cameFrom = 'data:text/html,<title>another page</title>';
-    await page.goto(cameFrom);
-    const game = await Game.open(context, shared.url, {page});
+  await withGameAfterAnotherPage(shared.browser, shared.url, async (game) => {
     await walkBack(game, browserBack, 'the browser back button');
     await game.page.goBack({waitUntil: 'commit'});
-    await page.waitForURL(cameFrom);
+    await game.page.waitForURL(CAME_FROM);
     assertClean(game);
 
-    await page.goForward();  // back to the game: its back button works again
+    await game.page.goForward();  // back to the game: its back button works again
     await game.ready();
     await walkBack(game, browserBack, 'the browser back button, coming back');
     await game.page.goBack({waitUntil: 'commit'});
-    await page.waitForURL(cameFrom);
-  } finally {
-    await context.close();
-  }
+    await game.page.waitForURL(CAME_FROM);
+  });
 });

@@ -5,10 +5,56 @@
 // page, on every engine, as a phone's browser sends them.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, startServer, Game, PHONE, CELLS, assertClean, cellsShown, storeEntries} from './harness.mjs';
-import {menuInPlace, openTwoPlayers, openLevel1, twoPlayerWin, level1Round, press, sceneShown, key, tabTo} from './flows.mjs';
+import {sharedBrowser, withGame, withGameAfterAnotherPage, withGameOffline, CAME_FROM, CELLS, assertClean, cellsShown,
+  storeEntries} from './harness.mjs';
+import {menuInPlace, openTwoPlayers, openLevel1, twoPlayerWin, level1Round, press, sceneShown, key, tabTo, tapCell}
+  from './flows.mjs';
 import {ENGINES, chosenEngines} from './drivers/engines.mjs';
 import {dispatchTouches} from './drivers/touch.mjs';
+
+// How many pixels of two shots of one size differ at all.
+const pixelsDiffering = (a, b) => {
+  let differing = 0;
+  for (let at = 0; at < a.data.length; at += 4) {
+    if ([0, 1, 2].some((c) => a.data[at + c] !== b.data[at + c])) differing++;
+  }
+  return differing;
+};
+
+// Loses the game's WebGL context through WEBGL_lose_context and resolves once the page
+// has heard it; false where the engine has no such extension.
+const loseContext = (page) => page.evaluate(() => new Promise((done) => {
+  const canvas = document.getElementById('canvas');
+  const gl = canvas.getContext('webgl') ?? canvas.getContext('experimental-webgl');  // the game's own context
+  const extension = gl?.getExtension('WEBGL_lose_context');
+  if (!extension) return done(false);
+  window.lostContextForTest = extension;
+  canvas.addEventListener('webglcontextlost', () => done(gl.isContextLost()), {once: true});
+  extension.loseContext();
+}));
+
+// What the canvas's drawing buffer holds, read from the game's context (not from what
+// the page presents, which an engine may keep showing while the context is lost): its
+// size and a hash of its pixels.
+const drawnPixels = (page) => page.evaluate(() => {
+  const canvas = document.getElementById('canvas');
+  const gl = canvas.getContext('webgl') ?? canvas.getContext('experimental-webgl');
+  const bound = gl.getParameter(gl.FRAMEBUFFER_BINDING);
+  const pixels = new Uint8Array(gl.drawingBufferWidth * gl.drawingBufferHeight * 4);
+  gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+  gl.readPixels(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+  gl.bindFramebuffer(gl.FRAMEBUFFER, bound);
+  let hash = 0x811c9dc5;
+  for (const byte of pixels) hash = Math.imul(hash ^ byte, 0x01000193) >>> 0;
+  return {width: gl.drawingBufferWidth, height: gl.drawingBufferHeight, hash};
+});
+
+// Gives the context back and resolves once every listener of the restore has run.
+const restoreContext = (page) => page.evaluate(() => new Promise((done) => {
+  const canvas = document.getElementById('canvas');
+  canvas.addEventListener('webglcontextrestored', () => setTimeout(done, 0), {once: true});
+  window.lostContextForTest.restoreContext();
+}));
 
 const twoPlayerCounters = (text) => {
   const entries = storeEntries(text);
@@ -102,26 +148,37 @@ export function engineTests(name) {
     });
   });
 
+  flow('a WebGL context lost in the middle of a round comes back with the same pixels, and play goes on', async (t) => {
+    await withGame(shared.browser, shared.url, {}, async (game) => {
+      await openTwoPlayers(game);
+      for (const cell of [1, 5]) await tapCell(game, cell);
+      await game.seconds(1);  // the marks have landed: nothing moves until the next touch
+      const [before, drawnBefore] = [await game.shot(), await drawnPixels(game.page)];
+      if (!(await loseContext(game.page))) return t.skip('this engine has no WEBGL_lose_context');
+      await game.step(2);  // the frames go on with nothing to draw on
+      await restoreContext(game.page);
+      await game.step(1);  // drawn once the pictures are textures again
+      assert.deepEqual(await drawnPixels(game.page), drawnBefore, 'the restored context holds the same pixels');
+      assert.equal(pixelsDiffering(before, await game.shot()), 0, 'the page shows what it showed');
+      await tapCell(game, 9);
+      await game.seconds(1);
+      assert.deepEqual(cellsShown(await game.shot()).slice(1), [1, 0, 0, 0, 2, 0, 0, 0, 1], 'the next move is drawn');
+    });
+  });
+
   flow('the browser back button walks back, then leaves the page from the main menu', async () => {
-    const context = await shared.browser.newContext({viewport: PHONE});
-    try {
-      const page = await context.newPage();
-      const cameFrom = 'data:text/html,<title>another page</title>';
-      await page.goto(cameFrom);
-      const game = await Game.open(context, shared.url, {page});
+    await withGameAfterAnotherPage(shared.browser, shared.url, async (game) => {
       await menuInPlace(game);
       await press(game, 'onePlayer');
       await game.seconds(1.5);
       assert.equal(sceneShown(await game.shot()), 'levels');
-      await page.goBack();
+      await game.page.goBack();
       await game.seconds(1);
       assert.equal(sceneShown(await game.shot()), 'menu', 'back from the level choice');
       assertClean(game);
-      await page.goBack();
-      await page.waitForFunction((address) => location.href === address, cameFrom);
-    } finally {
-      await context.close();
-    }
+      await game.page.goBack();
+      await game.page.waitForFunction((address) => location.href === address, CAME_FROM);
+    });
   });
 
   flow('the page is a phone\'s game: no selection, callout, double-tap zoom or pull-to-refresh, the zoom kept', async () => {
@@ -169,24 +226,9 @@ export function engineTests(name) {
   });
 
   flow('after a first visit the game loads and plays with no network', async () => {
-    const server = await startServer();
-    const context = await shared.browser.newContext({viewport: PHONE});
-    try {
-      const game = await Game.open(context, server.url);
-      await game.page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller) {
-          await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, {once: true}));
-        }
-      });
-      await server.close();
-      await game.reload();
+    await withGameOffline(shared.browser, async (game) => {
       await openTwoPlayers(game);
       assert.equal(sceneShown(await game.shot()), 'board', 'the game loads and plays offline');
-      assertClean(game);
-    } finally {
-      await context.close();
-      await server.close();
-    }
+    });
   });
 }

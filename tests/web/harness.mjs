@@ -295,6 +295,47 @@ export async function withGame(browser, url, {context: contextOptions = {}, ...o
   }
 }
 
+// The page a player came from before the game, for the browser's back button.
+export const CAME_FROM = 'data:text/html,<title>another page</title>';
+
+// Runs `body(game)` on the site opened in a fresh context's page that showed CAME_FROM
+// first, so that the browser's back button has a page to go back to.
+export async function withGameAfterAnotherPage(browser, url, body) {
+  const context = await browser.newContext({viewport: PHONE});
+  try {
+    const page = await context.newPage();
+    await page.goto(CAME_FROM);
+    await body(await Game.open(context, url, {page}));
+  } finally {
+    await context.close();
+  }
+}
+
+// Runs `body(game)` on the site with no network: visited once from a server of its own
+// until the service worker controls the page, then reloaded with the server gone.
+// Checks that nothing went to the console as an error and no page error was thrown.
+export async function withGameOffline(browser, body) {
+  const server = await startServer();
+  const context = await browser.newContext({viewport: PHONE});
+  try {
+    const game = await Game.open(context, server.url);
+    await game.page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, {once: true}));
+      }
+    });
+    assertClean(game);
+    await server.close();
+    await game.reload();
+    await body(game);
+    assertClean(game);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
 export function assertClean(game) {
   if (game.errors.length > 0) throw new Error(`errors on the page:\n${game.errors.join('\n')}`);
 }

@@ -5,7 +5,7 @@ import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {readFile} from 'node:fs/promises';
 import path from 'node:path';
-import {launchBrowser, startServer, site, Game, PHONE, assertClean} from './harness.mjs';
+import {launchBrowser, site, withGameOffline} from './harness.mjs';
 import {decodePng} from '../../tools/png.mjs';
 import {menuInPlace, sceneShown, openTwoPlayers} from './flows.mjs';
 
@@ -28,29 +28,12 @@ test('the manifest describes a portrait app whose icons are there at their sizes
 });
 
 test('after a first visit the game loads and plays with no network', async () => {
-  const server = await startServer();
-  const context = await browser.newContext({viewport: PHONE});
-  try {
-    const game = await Game.open(context, server.url);
+  await withGameOffline(browser, async (game) => {
     const linked = await game.page.evaluate(() => document.querySelector('link[rel="manifest"]')?.getAttribute('href'));
     assert.ok(linked, 'the page links its manifest');
-    await game.page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, {once: true}));
-      }
-    });
-    assertClean(game);
-    await server.close();
-
-    await game.reload();
     await menuInPlace(game);
     assert.equal(sceneShown(await game.shot()), 'menu', 'the menu loads offline');
     await openTwoPlayers(game);
     assert.equal(sceneShown(await game.shot()), 'board', 'and the game plays');
-    assertClean(game);
-  } finally {
-    await context.close();
-    await server.close();
-  }
+  });
 });

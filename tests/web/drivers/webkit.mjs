@@ -18,6 +18,10 @@ const MULTIARCH = {x64: 'x86_64-linux-gnu', arm64: 'aarch64-linux-gnu', arm: 'ar
 export const MINIBROWSER = `/usr/lib/${MULTIARCH}/webkit2gtk-4.1/MiniBrowser`;
 const MIN_WIDTH = 450;  // the window is no narrower than 447 px
 const POLL_MS = 20;
+// The longest a command may take (a page load, a step of many frames take seconds),
+// and how often a command that only reads is sent when its connection fails.
+const COMMAND_MS = 60000;
+const COMMAND_ATTEMPTS = 3;
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const KEYS = {
   Enter: '\uE007', Tab: '\uE004', Escape: '\uE00C', Backspace: '\uE003', Shift: '\uE008',
@@ -35,7 +39,7 @@ function freePort() {
 }
 
 // The driver's process and its HTTP commands.
-class Driver {
+export class Driver {
   static async start(display) {
     const port = await freePort();
     const process_ = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
@@ -57,12 +61,40 @@ class Driver {
     this.base = base;
   }
 
-  async call(method, path, body) {
-    const response = await fetch(this.base + path, {
-      method, headers: {'content-type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body),
-    });
+  // One command. A command that only reads (`reads`: every GET, and scripts that change
+  // nothing) is sent again when its connection fails or the driver leaves it unanswered
+  // for COMMAND_MS, and so is any command the driver refused to connect for; any other
+  // is sent once, as the driver may have carried it out (a tap, a step of the game)
+  // before its connection failed. Every failure names the command and its cause.
+  async call(method, path, body, {reads = method === 'GET'} = {}) {
+    for (let attempt = 1; ; attempt++) {
+      try {
+        return await this.send(method, path, body);
+      } catch (error) {
+        const failure = `WebDriver ${method} ${path}: ${error.message}`;
+        if (error.answered || !(reads || error.unsent) || attempt === COMMAND_ATTEMPTS) throw new Error(failure);
+        await new Promise((done) => setTimeout(done, 50 * attempt));
+      }
+    }
+  }
+
+  async send(method, path, body) {
+    let response;
+    try {
+      response = await fetch(this.base + path, {
+        method, headers: {'content-type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(COMMAND_MS),
+      });
+    } catch (error) {
+      const cause = error.name === 'TimeoutError' ? `no answer in ${COMMAND_MS / 1000} s` : error.cause?.message ?? '';
+      // Refused: the command never reached the driver.
+      throw Object.assign(new Error(`${error.message}${cause ? ` (${cause})` : ''}`),
+                          {unsent: error.cause?.code === 'ECONNREFUSED'});
+    }
     const {value} = await response.json();
-    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${value?.error}: ${value?.message}`);
+    if (!response.ok) {
+      throw Object.assign(new Error(`${value?.error}: ${value?.message}`), {answered: true});
+    }
     return value;
   }
 
@@ -129,9 +161,9 @@ class WebKitPage {
     this.keyboard = {press: (name) => this.key(name)};
   }
 
-  command(method, path, body) {
+  command(method, path, body, options) {
     this.busy += 1;
-    const run = this.queue.then(() => this.driver.call(method, `/session/${this.session}${path}`, body));
+    const run = this.queue.then(() => this.driver.call(method, `/session/${this.session}${path}`, body, options));
     this.queue = run.catch(() => {}).finally(() => { this.busy -= 1; });
     return run;
   }
@@ -158,7 +190,7 @@ class WebKitPage {
     const entries = await this.command('POST', '/execute/sync', {
       script: 'const kept = window.noughts && window.noughts.console; return kept ? kept.slice(arguments[0]) : null;',
       args: [this.heard],
-    });
+    }, {reads: true});
     if (!entries) return;
     this.heard += entries.length;
     for (const {type, text} of entries) {

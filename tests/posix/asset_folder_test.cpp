@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,6 +95,20 @@ TEST_F(AssetFolderTest, AFileThatMayNotBeReadSaysSo) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 2) << "could not become nobody";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "not refused with: " << expected;
+}
+
+TEST(AssetFolder, ReadsAndListsPlainFileNamesOnly) {
+    auto assets = posix::openAssetFolder(NOUGHTS_RESOURCE_DIR);
+    std::string bytes;
+    ASSERT_TRUE(assets->read("BG.mp3", bytes));
+    EXPECT_GT(bytes.size(), 1000u);
+    auto pictures = assets->list(".png");
+    ASSERT_GT(pictures.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(pictures.begin(), pictures.end()));
+    for (const auto& name : pictures) EXPECT_TRUE(name.ends_with(".png")) << name;
+    for (const char* outside : {"../resources/BG.mp3", "/etc/passwd", ".", "..", "", "no_such.png"}) {
+        EXPECT_FALSE(assets->read(outside, bytes)) << outside;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The platform a host installs in one call, undone in order; the folder asset reader.
+// The platform a host installs in one call, undone in order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +6,6 @@
 
 #include "engine/director.h"
 #include "engine/platform.h"
-#include "hosts/posix/asset_folder.h"
 
 namespace {
 
@@ -108,20 +107,6 @@ TEST(Platform, UninstallSaysWhenTheLastCountersWereNotSaved) {
     EXPECT_FALSE(engine::uninstallPlatform());
     ASSERT_EQ(events.list.size(), 1u);  // said in the host's log, before the log went
     EXPECT_NE(events.list[0].find("not saved"), std::string::npos) << events.list[0];
-}
-
-TEST(AssetFolder, ReadsAndListsPlainFileNamesOnly) {
-    auto assets = posix::openAssetFolder(NOUGHTS_RESOURCE_DIR);
-    std::string bytes;
-    ASSERT_TRUE(assets->read("BG.mp3", bytes));
-    EXPECT_GT(bytes.size(), 1000u);
-    auto pictures = assets->list(".png");
-    ASSERT_GT(pictures.size(), 10u);
-    EXPECT_TRUE(std::is_sorted(pictures.begin(), pictures.end()));
-    for (const auto& name : pictures) EXPECT_TRUE(name.ends_with(".png")) << name;
-    for (const char* outside : {"../resources/BG.mp3", "/etc/passwd", ".", "..", "", "no_such.png"}) {
-        EXPECT_FALSE(assets->read(outside, bytes)) << outside;
-    }
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(ResourceRootTest, TheMessageNamesEveryFolderTried) {
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
     std::string folder = posix::programFolder();
     ASSERT_FALSE(folder.empty());
-    EXPECT_TRUE(fs::exists(fs::path(folder) / "engine_tests")) << folder;
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "host_posix_tests")) << folder;
 }
 
 }  // namespace

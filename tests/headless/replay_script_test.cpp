@@ -83,5 +83,5 @@ TEST(ReplayScript, ALongWordIsQuotedToEightyCharacters) {
     EXPECT_EQ(error, "line 1: unknown command '" + std::string(80, 'x') + "...'");
 }
 
-// The engine's tests run no game: the start entry creates no application.
+// These tests run no game: the start entry creates no application.
 extern "C" void engine_app_init(JNIEnv_*) {}

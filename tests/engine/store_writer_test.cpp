@@ -1,0 +1,314 @@
+// The key-value store's file format and the edits a person may make to it, and its
+// writing in the background on a medium that a test can hold up or fail.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/log.h"
+#include "engine/store.h"
+
+using namespace engine;
+
+namespace {
+
+// A medium in memory whose writes a test can hold up, as a slow disk does.
+struct HeldWrites {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> written;
+    bool held = false;
+    bool failing = false;
+    int started = 0;
+    StoreMedium::ReadStatus readStatus = StoreMedium::ReadStatus::Absent;
+    std::string readBytes = "not a store";
+    bool setAsideFails = false;
+    int setAsides = 0;
+
+    void hold() {
+        std::lock_guard lock(mutex);
+        held = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+        }
+        changed.notify_all();
+    }
+    void waitForStart(int count) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return started >= count; });
+    }
+    std::vector<std::string> writes() {
+        std::lock_guard lock(mutex);
+        return written;
+    }
+};
+
+class HeldMedium final : public StoreMedium {
+public:
+    explicit HeldMedium(std::shared_ptr<HeldWrites> state) : state_(std::move(state)) {}
+    // What was read at start until the first write, then what was last written.
+    ReadStatus read(std::string& bytes, std::string& reason) override {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->written.empty()) {
+            bytes = state_->written.back();
+            return ReadStatus::Ok;
+        }
+        bytes = state_->readBytes;
+        reason = "the medium's reason";
+        return state_->readStatus;
+    }
+    bool writeDurably(const std::string& bytes, std::string& reason) override {
+        std::unique_lock lock(state_->mutex);
+        ++state_->started;
+        state_->changed.notify_all();
+        state_->changed.wait(lock, [this] { return !state_->held; });
+        if (state_->failing) {
+            reason = "the disk is full";
+            return false;
+        }
+        state_->written.push_back(bytes);
+        return true;
+    }
+    std::string setAside(std::string& reason) override {
+        ++state_->setAsides;
+        if (!state_->setAsideFails) return "aside";
+        reason = "no room to copy it";
+        return {};
+    }
+    std::string location() const override { return "MEDIUM"; }
+    bool slowToWrite() const override { return true; }
+
+private:
+    std::shared_ptr<HeldWrites> state_;
+};
+
+std::string storeOf(int value) { return KeyValueStore::serialize({{"A", value}}); }
+
+}  // namespace
+
+// An editor may save the file with a byte-order mark, CRLF line ends or no final newline.
+TEST(StoreFormat, HandEditedFilesReadAsTheSameContents) {
+    const KeyValueStore::Entries entries{{"ONE_TIME_LOAD_KEY", 1}, {"SCORE_P1_1_KEY", 12}};
+    const std::string crlf = "noughts-store 1\r\nONE_TIME_LOAD_KEY 1\r\nSCORE_P1_1_KEY 12\r\nend 2\r\n";
+    const std::string lf = KeyValueStore::serialize(entries);
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string edited[] = {
+        crlf, bom + lf, lf.substr(0, lf.size() - 1), crlf.substr(0, crlf.size() - 2), crlf.substr(0, crlf.size() - 1),
+        bom + crlf.substr(0, crlf.size() - 2),
+    };
+    for (const std::string& bytes : edited) EXPECT_EQ(KeyValueStore::parse(bytes), entries) << bytes;
+    EXPECT_FALSE(KeyValueStore::parse("noughts-store 1\r\nA 1\rB 2\r\nend 2\r\n"));  // a lone CR is no line end
+    EXPECT_FALSE(KeyValueStore::parse(bom));
+}
+
+// A key the file could not give back is refused, with a message naming it, so that a
+// written file always parses: "end" would end the file early, white space would split
+// the line, a NUL would be cut on its way into the browser's storage.
+TEST(StoreFormat, RoundTripsAndRefusesKeysThatWouldBreakTheFile) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogPriority, std::string_view, std::string_view m) { logged.emplace_back(m); });
+    const std::string refused[] = {
+        "", "end", "two words", "tab\tkey", "line\nbreak", "cr\rkey", std::string("nul\0key", 7), "vt\vkey", "ff\fkey",
+    };
+    KeyValueStore store;
+    for (const std::string& key : refused) {
+        SCOPED_TRACE(key);
+        logged.clear();
+        store.setIntegerForKey(key, 1);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("the value is not stored"), std::string::npos) << logged[0];
+    }
+    EXPECT_NE(logged.back().find("\"ff\\x0ckey\""), std::string::npos) << logged.back();
+    EXPECT_TRUE(store.entries().empty());
+    logged.clear();
+    for (const char* key : {"END", "end_", "ending", "caf\xC3\xA9", "a=b", "SCORE_P1_1_KEY"}) store.setIntegerForKey(key, 7);
+    store.setIntegerForKey("MOST", 2147483647);
+    store.setIntegerForKey("LEAST", -2147483647 - 1);
+    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(store.entries().size(), 8u);
+    EXPECT_EQ(KeyValueStore::parse(KeyValueStore::serialize(store.entries())), store.entries());
+    setLogSink(nullptr);
+}
+
+// What a copy's changes make of the store there now: steps add up, a key the copy
+// made counts as the larger of its value and the one there, and a store that cannot be
+// read counts as what the copy last knew.
+TEST(StoreFormat, ChangesMergeIntoWhatIsThereNow) {
+    using Change = KeyValueStore::Change;
+    using Entries = KeyValueStore::Entries;
+    const struct {
+        const char* what;
+        std::optional<Entries> there;  // none: unreadable
+        Entries known;
+        KeyValueStore::Changes changes;
+        Entries merged;
+    } cases[] = {
+        {"a raise onto another copy's raises", Entries{{"W", 5}}, {{"W", 3}}, {{"W", {1, {}}}}, {{"W", 6}}},
+        {"a reset onto another copy's raise", Entries{{"W", 4}}, {{"W", 3}}, {{"W", {-3, {}}}}, {{"W", 1}}},
+        {"made where it is absent", Entries{}, {}, {{"M", {0, 1}}}, {{"M", 1}}},
+        {"made twice: the marker", Entries{{"M", 1}}, {}, {{"M", {0, 1}}}, {{"M", 1}}},
+        {"made with counts over another's zero", Entries{{"W", 0}}, {}, {{"W", {0, 3}}}, {{"W", 3}}},
+        {"made at zero, then raised", Entries{{"W", 1}}, {}, {{"W", {1, 0}}}, {{"W", 2}}},
+        {"other keys kept", Entries{{"A", 7}, {"W", 1}}, {}, {{"W", {1, {}}}}, {{"A", 7}, {"W", 2}}},
+        {"unreadable: onto what was known", std::nullopt, {{"W", 2}}, {{"W", {1, {}}}}, {{"W", 3}}},
+        {"stops at the largest int", Entries{{"W", 2147483647}}, {}, {{"W", {1, {}}}}, {{"W", 2147483647}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::string> now;
+        if (c.there) now = KeyValueStore::serialize(*c.there);
+        EXPECT_EQ(KeyValueStore::merged(now, c.known, c.changes), c.merged);
+    }
+    EXPECT_EQ(KeyValueStore::merged(std::string("not a store"), {{"W", 2}}, {{"W", Change{1, {}}}}),
+              (Entries{{"W", 3}}));  // damaged since: onto what was known
+}
+
+// Flushes while a write is held up return at once; what piles up is written once,
+// latest contents only; the destructor waits for the last write.
+TEST(StoreWriter, FlushNeverWaitsAndWritesThatPileUpAreCoalesced) {
+    auto state = std::make_shared<HeldWrites>();
+    std::thread opener;
+    {
+        KeyValueStore store(std::make_unique<HeldMedium>(state));
+        state->hold();
+        store.setIntegerForKey("A", 1);
+        store.flush();
+        state->waitForStart(1);
+        for (int value = 2; value <= 5; ++value) {
+            store.setIntegerForKey("A", value);
+            store.flush();  // the first write is still held
+        }
+        EXPECT_TRUE(state->writes().empty());
+        state->release();
+        store.waitUntilWritten();
+        EXPECT_EQ(state->writes(), (std::vector<std::string>{storeOf(1), storeOf(5)}));
+
+        state->hold();
+        store.setIntegerForKey("A", 6);
+        store.flush();
+        state->waitForStart(3);
+        opener = std::thread([&] { state->release(); });
+    }
+    EXPECT_EQ(state->writes().back(), storeOf(6));
+    opener.join();
+}
+
+TEST(StoreWriter, AFailedBackgroundWriteIsReportedAndTriedAgainWithoutAChange) {
+    std::vector<std::string> logged;
+    setLogSink([&](LogPriority, std::string_view, std::string_view m) { logged.emplace_back(m); });
+    auto state = std::make_shared<HeldWrites>();
+    state->failing = true;
+    KeyValueStore store(std::make_unique<HeldMedium>(state));
+    store.setIntegerForKey("A", 1);
+    store.flush();
+    store.waitUntilWritten();
+    EXPECT_EQ(logged.size(), 1u);
+    state->failing = false;
+    store.flush();
+    store.waitUntilWritten();
+    EXPECT_EQ(state->writes(), std::vector<std::string>{storeOf(1)});
+    setLogSink(nullptr);
+}
+
+// Going to the background waits for the last write, as a phone may end the game there.
+TEST(StoreWriter, GoingToTheBackgroundWaitsForTheLastWrite) {
+    auto state = std::make_shared<HeldWrites>();
+    setStore(std::make_unique<KeyValueStore>(std::make_unique<HeldMedium>(state)));
+    state->hold();
+    store().setIntegerForKey("A", 7);
+    store().flush();
+    state->waitForStart(1);
+    std::thread opener([&] { state->release(); });
+    AppLifecycle lifecycle;
+    lifecycle.enterBackground();
+    EXPECT_EQ(state->writes(), std::vector<std::string>{storeOf(7)});
+    opener.join();
+    setStore(nullptr);
+}
+
+// A medium that cannot be read, holds something else, is read-only, or whose damaged
+// bytes cannot be set aside, is reported once (where, why, what next) and never
+// written: the counters live in memory, starting from what a read-only medium held.
+TEST(StoreWriter, AMediumThatMustNotBeWrittenIsLeftAlone) {
+    using Status = StoreMedium::ReadStatus;
+    const std::string valid = storeOf(4), damaged = "noughts-store 1\nA 4\n";
+    const struct {
+        Status status;
+        std::string bytes;
+        bool setAsideFails;
+        int readValue;
+        int setAsides;
+        std::string says;
+    } cases[] = {
+        {Status::Error, valid, false, 0, 0, "store MEDIUM cannot be read (the medium's reason); left alone; counters kept in memory only"},
+        {Status::NotAFile, valid, false, 0, 0, "store MEDIUM is not a regular file (the medium's reason); left alone"},
+        {Status::ReadOnly, valid, false, 4, 0, "store MEDIUM is read-only (the medium's reason); read, never written; counters kept in memory only"},
+        {Status::ReadOnly, damaged, false, 0, 0, "store MEDIUM is read-only (the medium's reason) and cannot be parsed; left alone"},
+        {Status::Ok, damaged, true, 0, 1, "store MEDIUM cannot be parsed and could not be set aside (no room to copy it); left in place"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> logged;
+        setLogSink([&](LogPriority, std::string_view, std::string_view m) { logged.emplace_back(m); });
+        auto state = std::make_shared<HeldWrites>();
+        state->readStatus = c.status;
+        state->readBytes = c.bytes;
+        state->setAsideFails = c.setAsideFails;
+        {
+            KeyValueStore store(std::make_unique<HeldMedium>(state));
+            EXPECT_FALSE(store.persists());
+            EXPECT_EQ(store.getIntegerForKey("A"), c.readValue);
+            store.setIntegerForKey("A", 1);
+            store.flush();
+            EXPECT_TRUE(store.waitUntilWritten());
+            EXPECT_EQ(store.getIntegerForKey("A"), 1);
+            EXPECT_TRUE(store.close());  // nothing was to be saved: nothing was lost
+        }
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(c.says), std::string::npos) << logged[0];
+        EXPECT_EQ(state->setAsides, c.setAsides);
+        EXPECT_EQ(state->started, 0);
+        setLogSink(nullptr);
+    }
+}
+
+// Closing waits for the last write; when that failed (a full disk at exit), it says
+// that this session's counters were not saved, once, and answers false.
+TEST(StoreWriter, ClosingSaysWhenTheLastWriteFailed) {
+    for (bool lastFails : {false, true}) {
+        SCOPED_TRACE(lastFails);
+        std::vector<std::string> logged;
+        setLogSink([&](LogPriority, std::string_view, std::string_view m) { logged.emplace_back(m); });
+        auto state = std::make_shared<HeldWrites>();
+        {
+            KeyValueStore store(std::make_unique<HeldMedium>(state));
+            state->hold();
+            store.setIntegerForKey("A", 1);
+            store.flush();
+            state->waitForStart(1);
+            {
+                std::lock_guard lock(state->mutex);
+                state->failing = lastFails;
+            }
+            std::thread opener([&] { state->release(); });
+            EXPECT_EQ(store.close(), !lastFails);
+            opener.join();
+        }
+        if (!lastFails) {
+            EXPECT_TRUE(logged.empty());
+            continue;
+        }
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0], "store MEDIUM could not be written (the disk is full): this session's counters were not saved");
+        setLogSink(nullptr);
+    }
+    setLogSink(nullptr);
+}
