@@ -291,7 +291,11 @@ void KeyValueStore::flush() {
     takeBackgroundOutcome();
     if (changes_.empty() && !writeProblem_) return;
     if (writer_) {
-        writer_->submit(std::exchange(changes_, {}));
+        Changes submitted = std::exchange(changes_, {});
+        // What was learnt before holds these changes too: a poll before the writer has
+        // written them must not take this copy's entries back.
+        if (learnt_) applyChanges(*learnt_, submitted);
+        writer_->submit(submitted);
         writeProblem_.reset();  // until the writer says otherwise
         return;
     }

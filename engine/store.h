@@ -96,7 +96,10 @@ public:
     // 0 when the key is absent.
     virtual int getIntegerForKey(const std::string& key) const;
     // A key that could not be read back from the file (see acceptsKey) is refused
-    // with a message, and its value is not stored.
+    // with a message, and its value is not stored. The value counts as a step from the
+    // entry's value now: a caller that keeps the value in a variable of its own follows
+    // the change listener, else a value counted on from before another copy's write
+    // takes back what that copy added.
     virtual void setIntegerForKey(const std::string& key, int value);
     // Writes the entries to the medium when they changed since the last write, or
     // when the last write failed. Never waits on a slow medium.

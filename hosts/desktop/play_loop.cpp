@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/application.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -43,6 +44,7 @@ namespace {
 
 constexpr double kUploadSeconds = 0.003;  // of picture uploads between two frames, while any are left
 constexpr const char* kTitle = "Noughts & Crosses";
+constexpr double kExitNoticeSeconds = 20;  // at most, of a notice that the last write failed
 constexpr const char* kNoStoreSentence =
     "Your scores are not being saved: there is no home folder to keep them in. They are kept until the game closes.";
 
@@ -134,7 +136,39 @@ public:
         }
     }
 
+    // Waits for the last write while the window is still up. When it failed, the store's
+    // sentence stays over the last picture, the window brought to the front and the
+    // sounds paused, until a click, a key, another request to close or
+    // kExitNoticeSeconds; not in a run of a set number of frames, which nobody watches.
+    // False then: this session's counters were not saved.
+    bool closeStore() {
+        engine::store().flush();
+        if (engine::store().close()) return true;
+        if (options_.frames == 0) holdExitNotice();
+        return false;
+    }
+
 private:
+    void holdExitNotice() {
+        engine::audio().pauseBackgroundMusic();
+        engine::audio().pauseAllEffects();
+        SDL_RestoreWindow(window_.sdl());
+        SDL_RaiseWindow(window_.sdl());
+        notice_.show("Click or press a key to close the game.");
+        pacer_.drawNow();
+        engine::logPrint(engine::LogPriority::Info, "desktop", "the exit notice is shown until a click or a key");
+        const double until = seconds() + kExitNoticeSeconds;
+        SDL_Event event;
+        for (double left; (left = until - seconds()) > 0;) {
+            if (!SDL_WaitEventTimeout(&event, static_cast<int>(std::ceil(left * 1000)))) continue;
+            if (event.type == SDL_QUIT || endsNotice(event)) {
+                engine::logPrint(engine::LogPriority::Info, "desktop", "the exit notice was put away");
+                return;
+            }
+            if (event.type == SDL_WINDOWEVENT) pacer_.drawNow();  // uncovered, restored or resized
+        }
+    }
+
     // False when the program is asked to end.
     bool handleEvents() {
         SDL_Event event;
@@ -257,8 +291,9 @@ int play(const PlayOptions& options) {
     {
         renderer->renderer().decodeInBackground(std::move(decoder));
         if (engine::startApplication()) {
-            PlayLoop(*window, *renderer, options).run();
-            engine::store().setNoticeListener([&window](const std::string& sentence) { tellAtExit(window->sdl(), sentence); });
+            PlayLoop loop(*window, *renderer, options);
+            loop.run();
+            if (!loop.closeStore()) status = 1;
         } else {
             std::fprintf(stderr, "noughts: the game did not start\n");
             status = 1;

@@ -1,7 +1,5 @@
 #include "hosts/desktop/window_notice.h"
 
-#include <SDL.h>
-
 #include <utility>
 
 #include "engine/director.h"
@@ -76,10 +74,6 @@ void WindowNotice::addTo(engine::DrawList& list) const {
         text.fontSize = kFontSize;
         list.add(std::move(text));
     }
-}
-
-void tellAtExit(SDL_Window* window, const std::string& sentence) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Noughts & Crosses", sentence.c_str(), window);
 }
 
 }  // namespace desktop

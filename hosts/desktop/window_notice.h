@@ -1,7 +1,6 @@
 // What the player should know of at once (the counters are not being saved), drawn in
 // the window over the top of the game in the game's own font: a dark band with the
-// sentences wrapped to its width, shown until the next click, touch or key. At exit,
-// when the window is about to close, a message box says what was lost instead.
+// sentences wrapped to its width, shown until the next click, touch or key.
 #pragma once
 
 #include <string>
@@ -9,8 +8,6 @@
 #include <vector>
 
 #include "engine/draw_list.h"
-
-struct SDL_Window;
 
 namespace desktop {
 
@@ -29,9 +26,5 @@ public:
 private:
     std::vector<std::string> sentences_;
 };
-
-// A message box over the window (or on its own when there is none); returns at once
-// where no message box can be shown (no display).
-void tellAtExit(SDL_Window* window, const std::string& sentence);
 
 }  // namespace desktop

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace posix {
@@ -233,17 +234,49 @@ private:
 
 // Which file a path named when this copy last read or wrote it, and how it was: a
 // copy of the game that replaces the store leaves a new file (a new inode) there, a
-// person editing it in place a new time or size.
-struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    time_t seconds = 0;
-    long nanoseconds = 0;
-    bool operator==(const Stamp&) const = default;
-    static Stamp of(const struct stat& info) {
-        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+// person editing it in place a new time or size. The file itself is kept open, so that
+// its inode number cannot go to another file while this copy compares against it: a
+// file system may give a freed number straight back to the next new file (ext4 does),
+// and that file may have the same size and, within one tick of its clock, the same time.
+class SeenFile {
+public:
+    SeenFile() = default;
+    SeenFile(const SeenFile&) = delete;
+    SeenFile& operator=(SeenFile&& other) noexcept {
+        std::swap(held_, other.held_);
+        std::swap(stamp_, other.stamp_);
+        return *this;
     }
+    ~SeenFile() { forget(); }
+
+    // The file open at `fd` (a descriptor of its own is kept), as fstat found it.
+    void take(int fd, const struct stat& info) {
+        forget();
+        held_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        stamp_ = Stamp::of(info);
+    }
+    void forget() {
+        if (held_ >= 0) ::close(held_);
+        held_ = -1;
+        stamp_ = {};
+    }
+    // True when the file found at the path is the one taken, as it was then.
+    bool is(const struct stat& found) const { return held_ >= 0 && Stamp::of(found) == stamp_; }
+
+private:
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        time_t seconds = 0;
+        long nanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+        static Stamp of(const struct stat& info) {
+            return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+        }
+    };
+    int held_ = -1;
+    Stamp stamp_;
 };
 
 class FileStore final : public engine::StoreMedium {
@@ -257,7 +290,7 @@ public:
         if (!target) return ReadStatus::NotAFile;
         Found found = whatIsAt(*target);
         switch (found.kind) {
-        case Found::Nothing: seen_ = {}; return ReadStatus::Absent;
+        case Found::Nothing: seen_.forget(); return ReadStatus::Absent;
         case Found::Error: reason = std::strerror(found.error); return ReadStatus::Error;
         case Found::SomethingElse: reason = kindOf(found.info.st_mode); return ReadStatus::NotAFile;
         case Found::RegularFile: break;
@@ -323,7 +356,7 @@ public:
         const std::optional<std::string> target = followLinks(path_, refusal);
         if (!target) return false;
         Found found = whatIsAt(*target);
-        return found.kind == Found::RegularFile && !(Stamp::of(found.info) == seen_);
+        return found.kind == Found::RegularFile && !seen_.is(found.info);
     }
 
     std::string location() const override { return path_; }
@@ -355,7 +388,7 @@ private:
             reason = tooLargeReason(std::max<off_t>(info.st_size, kLargestStore + 1));
             return ReadStatus::TooLarge;
         }
-        seen_ = Stamp::of(info);
+        seen_.take(fd, info);
         if (frozen(info)) {
             reason = frozenReason(info);
             return ReadStatus::ReadOnly;
@@ -396,8 +429,8 @@ private:
         if (existed) takeOwnershipAndMode(fd, old);
         const char* failedStep = !writeAll(fd, bytes) ? "writing" : ::fsync(fd) != 0 ? "syncing to the disk" : nullptr;
         int error = errno;
-        struct stat written {};
-        if (!failedStep) ::fstat(fd, &written);
+        SeenFile replacement;
+        if (struct stat written {}; !failedStep && ::fstat(fd, &written) == 0) replacement.take(fd, written);
         if (::close(fd) != 0 && !failedStep) {
             failedStep = "closing";
             error = errno;
@@ -410,13 +443,13 @@ private:
             ::unlinkat(folder, temporary.c_str(), 0);
             return fail(reason, systemReason(failedStep, error));
         }
-        seen_ = Stamp::of(written);
+        seen_ = std::move(replacement);
         if (::fsync(folder) != 0) return fail(reason, systemReason("syncing its folder", errno));
         return true;
     }
 
     std::string path_;
-    Stamp seen_;  // the file this copy last read or wrote
+    SeenFile seen_;  // the file this copy last read or wrote
     bool staleRemoved_ = false;
 };
 

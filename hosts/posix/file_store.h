@@ -3,7 +3,8 @@
 // survives a crash or power loss. Two copies of the game on one store take turns under
 // a lock on the store's folder: each reads the file afresh, merges its changes in and
 // replaces it (each with a temporary file of its own), and each sees, by the file
-// there being another one, when the other wrote. A store that is a symbolic link is
+// there being another one, when the other wrote (the file it last saw is kept open,
+// so that its inode number is not given to the next one). A store that is a symbolic link is
 // replaced in its target's folder, the link kept; a link in a sticky folder that
 // everyone may write (/tmp) is followed only when it is this user's or the folder
 // owner's, and the path is looked at afresh at each write. Only a regular file is ever

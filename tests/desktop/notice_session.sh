@@ -1,13 +1,15 @@
 #!/bin/sh
 # The game in its window with a store it cannot write, on a virtual display:
-#   notice_session.sh NOUGHTS NOTICE_CHECK OUTDIR
+#   notice_session.sh NOUGHTS NOTICE_CHECK OUTDIR saved|unsaved
 # The store's folder is a file, so the first write fails at the start. Keeps window
 # screenshots until one shows the notice (notice.png), then presses a key and keeps
-# them until the notice is gone (after.png); then takes the file away, so that the
-# store can be written, asks the game to end and writes its exit status to
+# them until the notice is gone (after.png). saved: then takes the file away, so that
+# the store can be written, and asks the game to end. unsaved: asks the game to end
+# with the file still there, keeps screenshots until one shows the notice that the
+# last write failed (exit.png) and presses a key. Writes the game's exit status to
 # OUTDIR/status. Each step waits up to a minute.
 set -eu
-noughts=$1 check=$2 out=$3
+noughts=$1 check=$2 out=$3 ending=$4
 . "$(dirname "$0")/session_lib.sh"
 
 echo "a file where the store's folder should be" >"$out/file"
@@ -22,5 +24,13 @@ logged "will try again at the next save"
 keep notice shown
 xdotool key --window "$wid" Tab  # a key puts the notice away
 keep after gone
-rm "$out/file"  # the folder can be made now: the write at exit saves the counters
-ended "$pid"
+if [ "$ending" = saved ]; then
+  rm "$out/file"  # the folder can be made now: the write at exit saves the counters
+  ended "$pid"
+else
+  kill -TERM "$pid"
+  logged "the exit notice is shown"
+  keep exit shown
+  key Tab  # puts the notice away, and the game ends
+  exit_status "$pid"
+fi

@@ -1,7 +1,8 @@
 // The player is told in the window when the counters cannot be saved: a notice over
 // the top of the game in its own font, wrapped to the window's width, until a key, a
 // click or a touch; the log says it too. A store that can be written again by the
-// time the game ends gets its counters. Skipped without xvfb-run.
+// time the game ends gets its counters; when the last write fails, the window stays up
+// with a notice that says so until a key, and the game fails. Skipped without xvfb-run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,18 +19,29 @@
 namespace desktop_test {
 namespace {
 
-TEST(StoreNoticeTest, AStoreThatCannotBeWrittenIsToldInTheWindowUntilAKey) {
-    for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
-        if (!installed(tool)) {
-            GTEST_SKIP() << tool << " is not installed";
-        }
-    }
-    const std::string dir = testing::TempDir() + "store_notice_test_" + std::to_string(::getpid());
+// Runs the notice session (notice_session.sh) ending as asked, in a folder of its own,
+// which it returns.
+std::string noticeSession(const std::string& ending) {
+    const std::string dir = testing::TempDir() + "store_notice_test_" + ending + "_" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' " + std::string(kTestDir) +
-                                "/notice_session.sh " + kNoughtsProgram + " " + kNoticeCheck + " " + dir;
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/session.log") << readFile(dir + "/stderr.txt");
+                                "/notice_session.sh " + kNoughtsProgram + " " + kNoticeCheck + " " + dir + " " + ending;
+    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/session.log") << readFile(dir + "/stderr.txt");
+    return dir;
+}
+
+struct StoreNoticeTest : ::testing::Test {
+    void SetUp() override {
+        for (const char* tool : {"xvfb-run", "xdotool", "import"}) {
+            if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+};
+
+TEST_F(StoreNoticeTest, AStoreThatCannotBeWrittenIsToldInTheWindowUntilAKey) {
+    const std::string dir = noticeSession("saved");
+    ASSERT_FALSE(HasFailure());
     // Once the store could be written again, the write at exit saved the counters.
     EXPECT_EQ(readFile(dir + "/status"), "0\n");
     auto stored = engine::KeyValueStore::parse(readFile(dir + "/file/store.txt"));
@@ -37,6 +49,16 @@ TEST(StoreNoticeTest, AStoreThatCannotBeWrittenIsToldInTheWindowUntilAKey) {
     EXPECT_EQ(stored->at("ONE_TIME_LOAD_KEY"), 1);
     const std::string log = readFile(dir + "/stderr.txt");
     EXPECT_EQ(log.find("this session's counters were not saved"), std::string::npos) << log;
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+TEST_F(StoreNoticeTest, ALastWriteThatFailsIsToldInTheWindowUntilAKeyAndTheGameFails) {
+    const std::string dir = noticeSession("unsaved");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(readFile(dir + "/status"), "1\n");
+    const std::string log = readFile(dir + "/stderr.txt");
+    EXPECT_NE(log.find("this session's counters were not saved"), std::string::npos) << log;
+    EXPECT_NE(log.find("the exit notice was put away"), std::string::npos) << log;  // by the key, not the time
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 

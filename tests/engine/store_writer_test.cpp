@@ -201,6 +201,31 @@ TEST(StoreWriter, FlushNeverWaitsAndWritesThatPileUpAreCoalesced) {
     opener.join();
 }
 
+// What the store learnt of the medium before a flush is never taken in after it without
+// the changes that flush handed over: a poll while their write is under way keeps them,
+// and a reset from there takes back exactly what was counted.
+TEST(StoreWriter, APollWhileAWriteIsUnderWayKeepsWhatItWrites) {
+    auto state = std::make_shared<HeldWrites>();
+    KeyValueStore store(std::make_unique<HeldMedium>(state));
+    int heard = 0;
+    store.setChangeListener([&] { ++heard; });
+    store.setIntegerForKey("A", 1);
+    store.flush();
+    store.waitUntilWritten();  // learns that the medium holds 1
+    state->hold();
+    store.setIntegerForKey("A", 2);
+    store.flush();
+    state->waitForStart(2);
+    store.poll();
+    EXPECT_EQ(store.getIntegerForKey("A"), 2);
+    EXPECT_EQ(heard, 0);
+    store.setIntegerForKey("A", 0);
+    store.flush();
+    state->release();
+    store.waitUntilWritten();
+    EXPECT_EQ(state->writes().back(), storeOf(0));
+}
+
 TEST(StoreWriter, AFailedBackgroundWriteIsReportedAndTriedAgainWithoutAChange) {
     std::vector<std::string> logged;
     setLogSink([&](LogPriority, std::string_view, std::string_view m) { logged.emplace_back(m); });

@@ -329,21 +329,24 @@ struct CountingCopy {
             ++changesHeard;
         });
     }
-    void play(int rounds) {
+    // Each round polls first, as each frame does, unless the first one is played before
+    // this copy looks again: with what it last took in, however much the file holds now.
+    void play(int rounds, bool looksFirst = true) {
         for (int round = 0; round < rounds; ++round) {
-            store.poll();  // each frame
+            if (round > 0 || looksFirst) store.poll();
             store.setIntegerForKey(key, ++counter);
             store.flush();
         }
         store.waitUntilWritten();
     }
-    // Polls, as each frame does, until the store has told of another copy's change.
-    void waitToHearOfAChange() {
+    // Polls, as each frame does, until the store holds these entries (false after 20 s).
+    bool waitToSee(const KeyValueStore::Entries& expected) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        for (int heard = changesHeard; changesHeard == heard && std::chrono::steady_clock::now() < giveUp;) {
+        for (store.poll(); store.entries() != expected; store.poll()) {
+            if (std::chrono::steady_clock::now() >= giveUp) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            store.poll();
         }
+        return true;
     }
     void reset() {
         counter = 0;
@@ -353,11 +356,13 @@ struct CountingCopy {
     }
 };
 
-// Two copies open on one store, each holding the counters it loaded: whatever order
-// they play and close in, every round counted in either is in the file, and a copy
-// that did not write learns the other's counts at its next poll.
+// Two copies open on one store, each holding the counters it loaded and following the
+// store as the game does: whatever order they play and close in, and whether the second
+// took in the first's rounds before playing its own or plays its first round before
+// looking again, every round counted in either is in the file, and the first learns
+// the second's counts at its next polls.
 TEST_F(StoreFile, TwoCopiesOnOneStoreCountEveryRoundEitherPlays) {
-    write(KeyValueStore::serialize({{"WINS", 0}, {"OTHER_MODE", 0}}));
+    const KeyValueStore::Entries zeros{{"WINS", 0}, {"OTHER_MODE", 0}};
     struct Case {
         const char* what;
         const char* keyB;
@@ -367,27 +372,58 @@ TEST_F(StoreFile, TwoCopiesOnOneStoreCountEveryRoundEitherPlays) {
     } cases[] = {
         {"same mode: 3 wins, then 2", "WINS", 3, 2, false, {{"OTHER_MODE", 0}, {"WINS", 5}}},
         {"another mode", "OTHER_MODE", 3, 1, false, {{"OTHER_MODE", 1}, {"WINS", 3}}},
-        {"a reset in one, unseen by the other", "WINS", 3, 2, true, {{"OTHER_MODE", 0}, {"WINS", 2}}},
+        {"a reset in one", "WINS", 3, 2, true, {{"OTHER_MODE", 0}, {"WINS", 2}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        write(KeyValueStore::serialize({{"WINS", 0}, {"OTHER_MODE", 0}}));
-        {
-            CountingCopy a(posix::openFileStore(path.string()), "WINS");
-            CountingCopy b(posix::openFileStore(path.string()), c.keyB);
-            a.play(c.roundsA);
-            if (c.resetInA) a.reset();
-            b.store.setChangeListener(nullptr);  // b has not looked since a wrote
-            b.play(c.roundsB);
-            EXPECT_EQ(KeyValueStore::parse(contentsOf(path)), c.stored);
-            a.waitToHearOfAChange();
-            EXPECT_EQ(a.store.entries(), c.stored);
-            EXPECT_EQ(a.changesHeard, 1);
-            EXPECT_EQ(a.counter, c.stored.at("WINS"));
+    for (bool bTookItIn : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (bTookItIn ? ", the other took it in" : ", the other did not look"));
+            write(KeyValueStore::serialize(zeros));
+            {
+                CountingCopy a(posix::openFileStore(path.string()), "WINS");
+                CountingCopy b(posix::openFileStore(path.string()), c.keyB);
+                a.play(c.roundsA);
+                if (c.resetInA) a.reset();
+                const auto afterA = KeyValueStore::parse(contentsOf(path));
+                ASSERT_TRUE(afterA);
+                if (bTookItIn) {
+                    ASSERT_TRUE(b.waitToSee(*afterA));
+                    EXPECT_EQ(b.counter, afterA->at(c.keyB));
+                }
+                b.play(c.roundsB, bTookItIn);
+                EXPECT_EQ(KeyValueStore::parse(contentsOf(path)), c.stored);
+                EXPECT_TRUE(a.waitToSee(c.stored));
+                EXPECT_EQ(a.counter, c.stored.at("WINS"));
+                EXPECT_GE(a.changesHeard, 1);
+            }
+            EXPECT_EQ(KeyValueStore::parse(contentsOf(path)), c.stored);  // closing writes nothing stale
         }
-        EXPECT_EQ(KeyValueStore::parse(contentsOf(path)), c.stored);  // closing writes nothing stale
     }
     EXPECT_TRUE(logged.empty());
+}
+
+// Another copy's write is seen even when the file it leaves has the inode number, size
+// and time of the one this copy read: ext4 gives a freed inode number straight back to
+// the next new file, and two writes within one tick of the file system's clock get one
+// time.
+TEST_F(StoreFile, AnotherCopysWriteIsSeenWhenItsFileLooksLikeTheOneRead) {
+    write(storeOf(3));
+    CountingCopy a(posix::openFileStore(path.string()), "A");
+    struct stat read {};
+    ASSERT_EQ(::stat(path.c_str(), &read), 0);
+    // Another copy writes twice, each time a new file renamed over the store.
+    const fs::path next = path.string() + ".next";
+    for (int write = 0; write < 8; ++write) {
+        std::ofstream(next, std::ios::binary) << storeOf(write % 2 ? 5 : 4);
+        fs::rename(next, path);
+        struct stat now {};
+        ASSERT_EQ(::stat(path.c_str(), &now), 0);
+        if (write % 2 && now.st_ino == read.st_ino) break;  // the one read had this number
+    }
+    const timespec times[2] = {read.st_atim, read.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_EQ(fs::file_size(path), static_cast<std::uintmax_t>(read.st_size));
+    EXPECT_TRUE(a.waitToSee({{"A", 5}}));
+    EXPECT_EQ(a.counter, 5);
 }
 
 // Two processes raising one counter as fast as they can: the file holds every raise.
