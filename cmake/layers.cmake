@@ -31,6 +31,7 @@ endif()
 set(noughts_layers
   "engine engine"
   "host_common hosts/common"
+  "host_egl hosts/egl"
   "host_posix hosts/posix"
   "host_jvm hosts/jvm"
   "host_headless hosts/headless"

@@ -36,7 +36,8 @@
 //   9. the game asks to leave (requestQuit: the back key on the main menu): the host
 //      ends as when its window is closed, after the frame under way
 //  10. uninstallPlatform();
-// docs/phone.md maps these steps onto a phone's activity and its GL surface.
+// hosts/common/host_session.h makes these calls in this order, and the desktop and the
+// browser run on it; docs/phone.md maps them onto a phone's activity and its GL surface.
 //
 // What the application sets and a host reads, where it can honour it (each host's
 // README says what it cannot): Director::animationInterval() (the step and the pace),

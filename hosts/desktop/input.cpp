@@ -3,15 +3,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/director.h"
 
 namespace desktop {
 namespace {
 
 engine::Vec2 pointOf(const common::ViewFit& fit, float x, float y) { return fit.toView({x, y}); }
-
-// The pointer a key's press makes: its touch begins and ends at once.
-constexpr common::TouchIds::Pointer kKeyPress = common::TouchIds::kMouse + 1;
 
 std::optional<common::FocusKey> focusKeyOf(const SDL_Keysym& key) {
     using common::FocusKey;
@@ -85,10 +81,10 @@ InputMapper::Effect InputMapper::handle(const SDL_Event& event, const common::Vi
 InputMapper::Effect InputMapper::onWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_CLOSE: return Effect::Quit;
-        case SDL_WINDOWEVENT_MINIMIZED: lifecycle_.enterBackground(); return Effect::None;
+        case SDL_WINDOWEVENT_MINIMIZED: input_.background(); return Effect::None;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: lifecycle_.enterForeground(); return Effect::Redraw;
+        case SDL_WINDOWEVENT_SHOWN: input_.foreground(); return Effect::Redraw;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: return Effect::Redraw;
         default: return Effect::None;
@@ -99,41 +95,31 @@ InputMapper::Effect InputMapper::onWindowEvent(const SDL_WindowEvent& event) {
 void InputMapper::onMouseButton(const SDL_MouseButtonEvent& event, const common::ViewFit& fit) {
     if (event.which == SDL_TOUCH_MOUSEID || event.button != SDL_BUTTON_LEFT) return;
     engine::Vec2 view = pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y));
-    if (event.type == SDL_MOUSEBUTTONDOWN) {
-        focus_.clear();
-        touches_.down(common::TouchIds::kMouse, view);
-    } else {
-        touches_.up(common::TouchIds::kMouse, view);
-    }
+    input_.touch(event.type == SDL_MOUSEBUTTONDOWN ? engine::TouchPhase::Began : engine::TouchPhase::Ended,
+                 common::TouchIds::kMouse, view);
 }
 
 void InputMapper::onMouseMotion(const SDL_MouseMotionEvent& event, const common::ViewFit& fit) {
     if (event.which == SDL_TOUCH_MOUSEID) return;
-    touches_.move(common::TouchIds::kMouse, pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y)));
+    input_.touch(engine::TouchPhase::Moved, common::TouchIds::kMouse,
+                 pointOf(fit, static_cast<float>(event.x), static_cast<float>(event.y)));
 }
 
 void InputMapper::onFinger(const SDL_TouchFingerEvent& event, const common::ViewFit& fit, engine::Size window) {
-    engine::Vec2 view = pointOf(fit, event.x * window.width, event.y * window.height);
-    if (event.type == SDL_FINGERDOWN) {
-        focus_.clear();
-        touches_.down(event.fingerId, view);
-    } else if (event.type == SDL_FINGERMOTION) {
-        touches_.move(event.fingerId, view);
-    } else {
-        touches_.up(event.fingerId, view);
-    }
+    const engine::TouchPhase phase = event.type == SDL_FINGERDOWN     ? engine::TouchPhase::Began
+                                     : event.type == SDL_FINGERMOTION ? engine::TouchPhase::Moved
+                                                                      : engine::TouchPhase::Ended;
+    input_.touch(phase, event.fingerId, pointOf(fit, event.x * window.width, event.y * window.height));
 }
 
 InputMapper::Effect InputMapper::onKey(const SDL_KeyboardEvent& event) {
     const bool pressed = event.type == SDL_KEYDOWN;
     if (togglesFullScreen(event.keysym)) return pressed && !event.repeat ? Effect::ToggleFullScreen : Effect::None;
     if (common::isBackKey(SDL_GetKeyName(event.keysym.sym))) {
-        if (!event.repeat) engine::Director::instance().dispatchKey(engine::KeyCode::Back, !pressed);
+        if (!event.repeat) input_.backKey(!pressed);
         return Effect::None;
     }
-    // A held arrow or Tab moves on; a held Enter or Space presses once.
-    auto key = focusKeyOf(event.keysym);
-    if (key && pressed && !(event.repeat && *key == common::FocusKey::Press)) onFocusKey(*key);
+    if (auto key = focusKeyOf(event.keysym); key && pressed) input_.key(*key, /*wrap=*/true, event.repeat != 0);
     return Effect::None;
 }
 
@@ -157,7 +143,7 @@ void InputMapper::onControllerButton(const SDL_ControllerButtonEvent& event) {
     const bool pressed = event.type == SDL_CONTROLLERBUTTONDOWN;
     const auto button = static_cast<SDL_GameControllerButton>(event.button);
     if (button == SDL_CONTROLLER_BUTTON_B) {
-        engine::Director::instance().dispatchKey(engine::KeyCode::Back, !pressed);
+        input_.backKey(!pressed);
         return;
     }
     if (auto key = focusKeyOf(button); key && pressed) onFocusKey(*key);
@@ -176,13 +162,6 @@ InputMapper::Effect InputMapper::onControllerAxis(const SDL_ControllerAxisEvent&
     return Effect::None;
 }
 
-// A press is a tap at the element's centre: the touch a finger makes there.
-void InputMapper::onFocusKey(common::FocusKey key) {
-    auto outcome = focus_.key(key, /*wrap=*/true);
-    if (!outcome.press) return;
-    engine::Vec2 view = engine::Director::instance().getOpenGLView()->designToView(*outcome.press);
-    touches_.down(kKeyPress, view);
-    touches_.up(kKeyPress, view);
-}
+void InputMapper::onFocusKey(common::FocusKey key) { input_.key(key, /*wrap=*/true); }
 
 }  // namespace desktop

@@ -13,10 +13,9 @@
 #include <SDL.h>
 
 #include <map>
+#include <memory>
 
-#include "engine/application.h"
-#include "hosts/common/key_focus.h"
-#include "hosts/common/touch_ids.h"
+#include "hosts/common/host_input.h"
 #include "hosts/common/view_fit.h"
 
 namespace desktop {
@@ -27,7 +26,9 @@ public:
     // owed for it.
     enum class Effect { None, Unheard, Redraw, Quit, ToggleFullScreen };
 
-    InputMapper() = default;
+    // What the events become goes to the session's input, or to one of the mapper's own.
+    InputMapper() : own_(std::make_unique<common::HostInput>()), input_(*own_) {}
+    explicit InputMapper(common::HostInput& input) : input_(input) {}
     ~InputMapper();  // closes the controllers
     InputMapper(const InputMapper&) = delete;
     InputMapper& operator=(const InputMapper&) = delete;
@@ -35,9 +36,9 @@ public:
     // fit: where the view lies in the window, in the window's own (mouse) coordinates;
     // window: the window's size in those coordinates (fingers come normalised to it).
     Effect handle(const SDL_Event& event, const common::ViewFit& fit, engine::Size window);
-    bool inBackground() const { return lifecycle_.inBackground(); }
-    // The focus the keys move; the play loop gives it the scene's list after each frame.
-    common::KeyFocus& focus() { return focus_; }
+    bool inBackground() const { return input_.inBackground(); }
+    // The focus the keys move; the session gives it the scene's list after each frame.
+    common::KeyFocus& focus() { return input_.focus(); }
     // The game controllers plugged in now.
     size_t controllers() const { return controllers_.size(); }
 
@@ -52,9 +53,8 @@ private:
     void onControllerButton(const SDL_ControllerButtonEvent& event);
     Effect onControllerAxis(const SDL_ControllerAxisEvent& event);
 
-    common::TouchIds touches_;  // the mouse and each finger on the screen
-    engine::AppLifecycle lifecycle_;
-    common::KeyFocus focus_;
+    std::unique_ptr<common::HostInput> own_;
+    common::HostInput& input_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     // Where each controller's stick axes are pushed: -1, 0 (the centre) or 1.
     std::map<std::pair<SDL_JoystickID, Uint8>, int> sticks_;

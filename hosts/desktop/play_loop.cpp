@@ -1,11 +1,11 @@
-// Playing for real: the platform a player's machine gives (log on standard error,
-// the C library's random source, the resources folder, the store in the per-user data
-// folder, the sound device), then the frame loop in real time, paced by the shared
-// frame pacer (hosts/common/frame_pacer.h): a frame is drawn and presented (with
-// vertical sync) only when the picture changed, and when nothing on screen moves the
-// loop blocks until an event comes or the next timer is due. Each frame collected
-// carries the keys' focus ring (the focus follows the scene's access list), and what
-// a screen reader would say goes to the log ("I/access: ...").
+// Playing for real, on the host session (hosts/common/host_session.h): the parts a
+// player's machine gives (log on standard error, the C library's random source, the
+// resources folder, the store in the per-user data folder, the sound device), then the
+// session's frame loop in real time, paced by the shared frame pacer: a frame is drawn
+// and presented (with vertical sync) only when the picture changed, and when nothing on
+// screen moves the loop blocks until an event comes or the next timer is due. Each
+// frame collected carries the keys' focus ring (the focus follows the scene's access
+// list), and what a screen reader would say goes to the log ("I/access: ...").
 #include <SDL.h>
 
 #include <cmath>
@@ -15,17 +15,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/platform.h"
 #include "engine/store.h"
 #include "engine/texture.h"
-#include "hosts/common/collect_hook.h"
-#include "hosts/common/focus_ring.h"
-#include "hosts/common/frame_pacer.h"
-#include "hosts/common/key_focus.h"
+#include "hosts/common/host_session.h"
 #include "hosts/desktop/desktop.h"
 #include "hosts/desktop/drawing.h"
 #include "hosts/desktop/input.h"
@@ -60,22 +55,21 @@ std::unique_ptr<engine::StoreMedium> openStore(const PlayOptions& options) {
     return nullptr;
 }
 
-engine::Platform platformFor(const PlayOptions& options, std::unique_ptr<engine::AssetReader> assets) {
-    engine::Platform platform;
-    platform.log = playerLog(options.verbose);
-    platform.random = posix::systemRandom;
-    platform.assets = std::move(assets);
-    platform.openStore = [&options] { return std::make_unique<engine::KeyValueStore>(openStore(options)); };
-    // Identical effects asked for in one piece of work play once: stacked copies would clip.
-    platform.openAudio = [] { return std::make_unique<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>()); };
-    platform.screen = options.screen;
+common::HostParts partsFor(const PlayOptions& options, std::unique_ptr<engine::AssetReader> assets) {
+    common::HostParts parts;
+    parts.log = playerLog(options.verbose);
+    parts.random = posix::systemRandom;
+    parts.assets = std::move(assets);
+    parts.openMedium = [&options] { return openStore(options); };
+    parts.openAudio = [] { return std::make_unique<MixerAudio>(); };
+    parts.screen = options.screen;
     // The game leaving (the back key on the main menu) closes the window as the player would.
-    platform.quitRequested = [] {
+    parts.quitRequested = [] {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     };
-    return platform;
+    return parts;
 }
 
 // Blocks until the time has passed or an event is waiting (it stays queued).
@@ -106,33 +100,45 @@ bool endsNotice(const SDL_Event& event) {
            event.type == SDL_CONTROLLERBUTTONDOWN;
 }
 
+// There is no screen reader to speak to here: the log says what one would say.
+void say(const std::string& said) { engine::logPrint(engine::LogPriority::Info, "access", "say %s", said.c_str()); }
+void sayFocus(const std::string& spoken) { engine::logPrint(engine::LogPriority::Info, "access", "focus %s", spoken.c_str()); }
+
 class PlayLoop {
 public:
-    PlayLoop(Window& window, Drawing& renderer, const PlayOptions& options)
-        : window_(window),
-          renderer_(renderer),
-          options_(options),
-          pacer_({seconds, waitForEvent}, [this](const engine::DrawList& list) { present(list); },
-                 std::make_unique<common::CollectHook>([this](engine::DrawList& list) { followScene(list); })) {
-        engine::store().setNoticeListener([this](const std::string& sentence) {
-            notice_.show(sentence);
-            pacer_.invalidate();
-        });
-        engine::store().setWakeUp(wakeWhenStoreChanged());
-        // With no store at all (no home folder) there was nothing to refuse: said here.
-        if (!engine::store().persists() && !notice_.showing()) notice_.show(kNoStoreSentence);
-    }
+    PlayLoop(Window& window, Drawing& renderer, const PlayOptions& options, common::HostSession& session)
+        : window_(window), renderer_(renderer), options_(options), session_(session), input_(session.input()) {}
     ~PlayLoop() {
         engine::store().setWakeUp(nullptr);
         engine::store().setNoticeListener(nullptr);
     }
 
+    // The start step, then the store's notices on the window; false when the game did not start.
+    bool start() {
+        if (!session_.start({.now = seconds,
+                             .wait = waitForEvent,
+                             .draw = [this](const engine::DrawList& list) { present(list); },
+                             .afterCollect = [this](engine::DrawList& list) { notice_.addTo(list); }})) {
+            return false;
+        }
+        engine::store().setNoticeListener([this](const std::string& sentence) {
+            notice_.show(sentence);
+            session_.invalidate();
+        });
+        engine::store().setWakeUp(wakeWhenStoreChanged());
+        // With no store at all (no home folder) there was nothing to refuse: said here.
+        if (!engine::store().persists() && !notice_.showing()) notice_.show(kNoStoreSentence);
+        return true;
+    }
+
     void run() {
-        while (handleEvents() && (options_.frames == 0 || pacer_.framesDrawn() < options_.frames)) {
+        while (handleEvents() && (options_.frames == 0 || session_.pacer().framesDrawn() < options_.frames)) {
             // Pictures still decoding upload between frames, and keep the loop from resting.
-            if (uploading_ && pacer_.framesDrawn() > 0) uploading_ = renderer_.renderer().uploadDecoded(kUploadSeconds);
-            pacer_.turn(uploading_);
-            tellAccess(input_.focus());  // after the picture that shows it
+            if (uploading_ && session_.pacer().framesDrawn() > 0) {
+                uploading_ = renderer_.renderer().uploadDecoded(kUploadSeconds);
+            }
+            session_.turn(uploading_);
+            session_.tellAccess({.announce = say, .focused = sayFocus});  // after the picture that shows it
         }
     }
 
@@ -155,7 +161,7 @@ private:
         SDL_RestoreWindow(window_.sdl());
         SDL_RaiseWindow(window_.sdl());
         notice_.show("Click or press a key to close the game.");
-        pacer_.drawNow();
+        session_.pacer().drawNow();
         engine::logPrint(engine::LogPriority::Info, "desktop", "the exit notice is shown until a click or a key");
         const double until = seconds() + kExitNoticeSeconds;
         SDL_Event event;
@@ -165,7 +171,7 @@ private:
                 engine::logPrint(engine::LogPriority::Info, "desktop", "the exit notice was put away");
                 return;
             }
-            if (event.type == SDL_WINDOWEVENT) pacer_.drawNow();  // uncovered, restored or resized
+            if (event.type == SDL_WINDOWEVENT) session_.pacer().drawNow();  // uncovered, restored or resized
         }
     }
 
@@ -178,14 +184,14 @@ private:
             auto effect = input_.handle(event, common::ViewFit::of(view, window), window);
             if (effect == InputMapper::Effect::Quit) return false;
             if (effect == InputMapper::Effect::ToggleFullScreen) window_.toggleFullScreen();
-            if (endsNotice(event) && notice_.dismiss()) pacer_.invalidate();
+            if (endsNotice(event) && notice_.dismiss()) session_.invalidate();
             // A window uncovered, restored or resized gets the current picture at once;
             // a touch may change the picture without starting anything that moves.
             if (effect == InputMapper::Effect::Redraw) {
                 followDensity(view);
-                pacer_.invalidate();
+                session_.invalidate();
             } else if (effect != InputMapper::Effect::Unheard && event.type != SDL_MOUSEMOTION) {
-                pacer_.wake();
+                session_.wake();
             }
         }
         return true;
@@ -200,31 +206,10 @@ private:
         engine::logPrint(engine::LogPriority::Debug, "desktop", "pictures at %dx", density);
     }
 
-    // Each frame collected: the focus takes the scene's access list, its ring goes on top.
-    void followScene(engine::DrawList& list) {
-        engine::Director::instance().collectAccess(access_);
-        common::KeyFocus& focus = input_.focus();
-        focus.update(access_);
-        if (const engine::AccessItem* focused = focus.focused()) common::addFocusRing(list, focused->area);
-        notice_.addTo(list);
-    }
-
-    // There is no screen reader to speak to here: the log says what one would say.
-    void tellAccess(common::KeyFocus& focus) {
-        for (const std::string& said : focus.takeAnnouncements()) {
-            engine::logPrint(engine::LogPriority::Info, "access", "say %s", said.c_str());
-        }
-        const engine::AccessItem* focused = focus.focused();
-        std::string spoken = focused ? common::spokenText(*focused) : "";
-        if (spoken == spokenFocus_) return;
-        spokenFocus_ = spoken;
-        if (focused) engine::logPrint(engine::LogPriority::Info, "access", "focus %s", spoken.c_str());
-    }
-
     void present(const engine::DrawList& list) {
         renderer_.draw(list, *engine::Director::instance().getOpenGLView());
         window_.present();
-        if (pacer_.framesDrawn() == 0) {
+        if (session_.pacer().framesDrawn() == 0) {
             window_.show();  // with its picture: the window's uncovering asks for it again at once
             engine::logPrint(engine::LogPriority::Info, "desktop", "first frame presented");
         }
@@ -234,20 +219,11 @@ private:
     Window& window_;
     Drawing& renderer_;
     const PlayOptions& options_;
+    common::HostSession& session_;
     InputMapper input_;
     WindowNotice notice_;
-    engine::AccessList access_;
-    std::string spokenFocus_;  // what the log last said of the focused element
-    common::FramePacer pacer_;
     bool uploading_ = true;  // pictures are still decoded in the background
 };
-
-// Keeps the counters changed since the last flush too. False when this session's
-// counters could not be saved (the store says so).
-bool saveAndUninstall() {
-    engine::store().flush();
-    return engine::uninstallPlatform();
-}
 
 }  // namespace
 
@@ -282,25 +258,22 @@ int play(const PlayOptions& options) {
         textures.setDensity(density);
         decoder = std::make_unique<gles2::PictureDecoder>(*assets, gles2::PictureDecoder::workersForThisMachine());
     }
-    engine::installPlatform(platformFor(options, std::move(assets)));
+    common::HostSession session(partsFor(options, std::move(assets)));
     // Controllers are a bonus: without them the game plays on.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         engine::logPrint(engine::LogPriority::Warn, "desktop", "no game controllers (%s)", SDL_GetError());
     }
     int status = 0;
-    {
-        renderer->renderer().decodeInBackground(std::move(decoder));
-        if (engine::startApplication()) {
-            PlayLoop loop(*window, *renderer, options);
-            loop.run();
-            if (!loop.closeStore()) status = 1;
-        } else {
-            std::fprintf(stderr, "noughts: the game did not start\n");
-            status = 1;
-        }
-        renderer.reset();  // its decoder reads through the platform's assets
+    renderer->renderer().decodeInBackground(std::move(decoder));
+    if (PlayLoop loop(*window, *renderer, options, session); loop.start()) {
+        loop.run();
+        if (!loop.closeStore()) status = 1;
+    } else {
+        std::fprintf(stderr, "noughts: the game did not start\n");
+        status = 1;
     }
-    if (!saveAndUninstall()) status = 1;
+    renderer.reset();  // its decoder reads through the platform's assets
+    if (!session.finish()) status = 1;
     return status;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "hosts/common/density.h"
+#include "hosts/common/host_session.h"
 #include "hosts/desktop/desktop.h"
 #include "hosts/desktop/drawing.h"
 #include "hosts/desktop/mixer_audio.h"
@@ -139,7 +140,7 @@ int replayInWindow(const std::string& scriptFile, const std::string& storeFile) 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     engine::setLogSink(logToStandardError);  // until the host's trace takes the log over
     // The trace hears every request; the device plays identical effects of one frame once.
-    auto audio = std::make_shared<engine::OncePerFrameEffects>(std::make_unique<MixerAudio>());
+    std::shared_ptr<engine::AudioPlayer> audio = common::oncePerPieceOfWork(std::make_unique<MixerAudio>());
     RealTimeShow show(*window, renderer);
     headless::HeadlessHost* running = nullptr;
     headless::Options options;

@@ -3,8 +3,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "hosts/desktop/window_icon.h"
+#include "hosts/egl/surface_swaps.h"
 
 namespace desktop {
 namespace {
@@ -42,34 +41,6 @@ void askForGles2() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-}
-
-// Whether the current context's configuration can draw on windows.
-bool surfaceCanBeAWindow(EGLDisplay display) {
-    EGLint id = 0, count = 0, types = 0;
-    if (eglQueryContext(display, eglGetCurrentContext(), EGL_CONFIG_ID, &id) != EGL_TRUE) return true;
-    const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
-    EGLConfig config = nullptr;
-    if (eglChooseConfig(display, wanted, &config, 1, &count) != EGL_TRUE || count != 1) return true;
-    return eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types) != EGL_TRUE || (types & EGL_WINDOW_BIT) != 0;
-}
-
-// Asks EGL to keep the current surface's pixels across swaps, where its configuration
-// allows, and says what its swaps then do: the renderer redraws only what changed on a
-// surface that keeps them (it asks bufferAge()).
-Window::Swaps keepPixelsAcrossSwaps() {
-    EGLDisplay display = eglGetCurrentDisplay();
-    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return {};
-    eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED);
-    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-    EGLint behaviour = 0;
-    const bool preserved =
-        eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE && behaviour == EGL_BUFFER_PRESERVED;
-    // A surface that cannot be a window (a pbuffer, as SDL's offscreen driver makes)
-    // keeps them too: a swap does nothing to it.
-    return {.keepPixels = preserved || !surfaceCanBeAWindow(display),
-            .tellAge = extensions && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr};
 }
 
 // The smallest window: the view's shape, its longer side kSmallestSide pixels (or the
@@ -155,7 +126,7 @@ std::unique_ptr<Window> Window::open(engine::Size view, const char* title, Size 
         return nullptr;
     }
     SDL_GL_SetSwapInterval(1);
-    return std::unique_ptr<Window>(new Window(window, context, keepPixelsAcrossSwaps()));
+    return std::unique_ptr<Window>(new Window(window, context, egl::keepPixelsAcrossSwaps()));
 }
 
 void Window::toggleFullScreen() {
@@ -180,14 +151,7 @@ engine::Size Window::pixels() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-int Window::bufferAge() const {
-    EGLint age = 0;
-    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    if (swaps_.tellAge && eglQuerySurface(eglGetCurrentDisplay(), surface, EGL_BUFFER_AGE_EXT, &age) == EGL_TRUE && age > 0) {
-        return age;
-    }
-    return swaps_.keepPixels ? 1 : 0;  // the last frame's pixels are still there
-}
+int Window::bufferAge() const { return egl::bufferAge(swaps_); }
 
 SDL_Surface* Window::readPixels() const {
     engine::Size picture = pixels();

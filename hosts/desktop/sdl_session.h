@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/geometry.h"
+#include "hosts/common/buffer_age.h"
 
 namespace desktop {
 
@@ -76,10 +77,7 @@ public:
     SDL_Surface* readPixels() const;
 
     // What a swap does to the window's pixels.
-    struct Swaps {
-        bool keepPixels = false;  // they stay as they are
-        bool tellAge = false;     // EGL's buffer age says how old they are
-    };
+    using Swaps = common::SurfaceSwaps;
 
 private:
     Window(SDL_Window* window, SDL_GLContext context, Swaps swaps) : window_(window), context_(context), swaps_(swaps) {}

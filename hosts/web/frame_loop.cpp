@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/director.h"
 #include "engine/log.h"
-#include "hosts/common/collect_hook.h"
 
 namespace web {
 namespace {
@@ -35,20 +33,22 @@ EM_JS(void, steps_done, (), {
 
 }  // namespace
 
-FrameLoop::FrameLoop(Draw draw, std::function<void()> settled)
-    : draw_(std::move(draw)),
-      pacer_({seconds, [this](double s) { wait(s); }}, [this](const engine::DrawList& list) { drawFrame(list); },
-             std::make_unique<common::CollectHook>([settled = std::move(settled)](engine::DrawList&) { settled(); })) {}
+common::HostFrames FrameLoop::frames(common::HostSession& session) {
+    session_ = &session;
+    return {.now = seconds,
+            .draw = [this](const engine::DrawList& list) { drawFrame(list); },
+            .resume = [this] { endRest(); }};
+}
 
 void FrameLoop::start() {
     running = this;
-    pacer_.restartClock();
-    pacer_.drawNow();
+    session_->pacer().restartClock();
+    session_->pacer().drawNow();
     emscripten_set_main_loop(tickRunning, 0, EM_FALSE);
 }
 
 void FrameLoop::tick() {
-    if (!paused_ && !resting_ && !held_) pacer_.turn();
+    if (!paused_ && !resting_ && !held_) rest(session_->turn(seconds()));
 }
 
 void FrameLoop::runAnimationFrames() {
@@ -57,41 +57,38 @@ void FrameLoop::runAnimationFrames() {
 
 // The browser cannot block: a rest stops the animation frames, and a timeout (none
 // for a rest until an event) starts them again.
-void FrameLoop::wait(double seconds) {
+void FrameLoop::rest(double seconds) {
     if (seconds < kShortestRest) return;
     resting_ = true;
     emscripten_pause_main_loop();
     ++restGeneration_;
     if (std::isinf(seconds)) return;
-    emscripten_async_call(endRest, reinterpret_cast<void*>(static_cast<std::uintptr_t>(restGeneration_)),
+    emscripten_async_call(restOver, reinterpret_cast<void*>(static_cast<std::uintptr_t>(restGeneration_)),
                           static_cast<int>(std::ceil(seconds * 1000)));
 }
 
-void FrameLoop::endRest(void* generation) {
+void FrameLoop::restOver(void* generation) {
     if (!running || reinterpret_cast<std::uintptr_t>(generation) != running->restGeneration_) return;
-    running->wake();
+    running->session_->wake();
 }
 
-void FrameLoop::wake() {
-    pacer_.wake();
+void FrameLoop::endRest() {
     if (!resting_) return;
     resting_ = false;
     runAnimationFrames();
 }
-
-void FrameLoop::restartClock() { pacer_.restartClock(); }
 
 void FrameLoop::drawFrame(const engine::DrawList& list) {
     if (!draw_(list)) {
         hold();
         return;
     }
-    if (pacer_.framesDrawn() == 0) engine::logPrint(engine::LogPriority::Info, "web", "first frame drawn");
+    if (session_->pacer().framesDrawn() == 0) engine::logPrint(engine::LogPriority::Info, "web", "first frame drawn");
     frame_drawn();
 }
 
 void FrameLoop::redraw() {
-    if (pacer_.framesDrawn() > 0) pacer_.drawNow();
+    if (session_) session_->redraw();
 }
 
 void FrameLoop::pause() {
@@ -107,7 +104,7 @@ void FrameLoop::step(int frames) {
 void FrameLoop::runOwedSteps() {
     while (owedSteps_ > 0 && !held_) {
         --owedSteps_;
-        pacer_.stepNow(1);
+        session_->pacer().stepNow(1);
     }
     if (owedSteps_ == 0) steps_done();
 }
@@ -115,7 +112,7 @@ void FrameLoop::runOwedSteps() {
 void FrameLoop::resume() {
     paused_ = false;
     resting_ = false;
-    pacer_.restartClock();
+    session_->pacer().restartClock();
     runAnimationFrames();
 }
 
@@ -128,8 +125,8 @@ void FrameLoop::hold() {
 void FrameLoop::release() {
     if (!held_) return;
     held_ = false;
-    pacer_.restartClock();
-    pacer_.drawNow();
+    session_->pacer().restartClock();
+    session_->pacer().drawNow();
     if (held_) return;  // still not all there
     runOwedSteps();
     runAnimationFrames();

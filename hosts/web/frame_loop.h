@@ -1,8 +1,9 @@
-// The frame loop on requestAnimationFrame, paced by the shared frame pacer
-// (hosts/common/frame_pacer.h): the engine's fixed steps run as real time makes them
-// due, a frame is drawn only when the picture changed, and when nothing on screen
-// moves the loop rests with no animation frames at all, until the step of the next
-// timer (a timeout ends the rest) or, with no timer pending, until wake(). While the
+// The frame loop on requestAnimationFrame: each animation frame is one pushed turn of
+// the host session's frame loop (hosts/common/host_session.h, paced by the shared
+// frame pacer): the engine's fixed steps run as real time makes them due, a frame is
+// drawn only when the picture changed, and when nothing on screen moves the loop rests
+// with no animation frames at all, until the step of the next timer (a timeout ends
+// the rest) or, with no timer pending, until the session is woken. While the
 // application is in the background no step runs and none is owed afterwards.
 //
 // A frame whose pictures are not there yet is not drawn: the loop then holds (no step
@@ -15,7 +16,7 @@
 #include <functional>
 
 #include "engine/draw_list.h"
-#include "hosts/common/frame_pacer.h"
+#include "hosts/common/host_session.h"
 
 namespace web {
 
@@ -23,10 +24,12 @@ class FrameLoop {
 public:
     // Draws a changed picture; false when it cannot yet (the loop then holds).
     using Draw = std::function<bool(const engine::DrawList&)>;
-    // settled: after every frame is collected, drawn or not.
-    FrameLoop(Draw draw, std::function<void()> settled);
+    explicit FrameLoop(Draw draw) : draw_(std::move(draw)) {}
 
-    // Draws the first frame and starts calling tick() on every animation frame.
+    // What the session's frame loop takes of this one (its clock, its drawing, the end
+    // of a rest); the session is the one this loop turns from then on.
+    common::HostFrames frames(common::HostSession& session);
+    // Draws the first frame and starts a turn on every animation frame.
     void start();
     void tick();
 
@@ -41,22 +44,17 @@ public:
 
     // Draws the current frame again at once (the canvas was cleared by a resize).
     void redraw();
-    // Real time counts from now: a page that was hidden (and got no animation frames)
-    // owes no steps for that time.
-    void restartClock();
-    // Ends a rest: something may change (an input event, the page shown again).
-    void wake();
-    bool resting() const { return resting_; }
 
 private:
-    void wait(double seconds);
+    void rest(double seconds);
+    void endRest();
     void drawFrame(const engine::DrawList& list);
     void runOwedSteps();
     void runAnimationFrames();
-    static void endRest(void* generation);
+    static void restOver(void* generation);
 
     Draw draw_;
-    common::FramePacer pacer_;
+    common::HostSession* session_ = nullptr;
     unsigned restGeneration_ = 0;  // tells a rest's timeout from a later rest's
     bool paused_ = false;   // by the test entry point
     bool resting_ = false;  // no animation frames until the rest ends

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <optional>
 
-#include "engine/director.h"
 #include "hosts/web/canvas.h"
 
 namespace web {
@@ -62,9 +61,6 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* input) {
     return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
 }
 
-// The pointer a key's press makes: its touch begins and ends at once.
-constexpr common::TouchIds::Pointer kKeyPress = common::TouchIds::kMouse + 1;
-
 std::optional<common::FocusKey> focusKeyOf(const EmscriptenKeyboardEvent& event) {
     using common::FocusKey;
     struct Named {
@@ -112,7 +108,8 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* in
 
 }  // namespace
 
-void Input::install() {
+void Input::install(common::HostInput& input) {
+    input_ = &input;
     emscripten_set_mousedown_callback(kCanvasSelector, this, EM_FALSE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
@@ -135,82 +132,48 @@ engine::Vec2 Input::viewPoint(double clientX, double clientY) const {
 }
 
 void Input::mouse(bool down, bool up, double clientX, double clientY) {
-    constexpr auto kMouse = common::TouchIds::kMouse;
-    if (!down && !touches_.isDown(kMouse)) return;  // a mouse moving with no button held
-    callbacks_.event();
-    engine::Vec2 view = viewPoint(clientX, clientY);
-    if (down) {
-        leaveKeys();
-        touches_.down(kMouse, view);
-    } else if (up) {
-        touches_.up(kMouse, view);
-    } else {
-        touches_.move(kMouse, view);
-    }
+    const engine::TouchPhase phase = down ? engine::TouchPhase::Began : up ? engine::TouchPhase::Ended : engine::TouchPhase::Moved;
+    touchAt(phase, common::TouchIds::kMouse, clientX, clientY);
 }
 
 void Input::touch(int phase, long identifier, double clientX, double clientY) {
-    callbacks_.event();
-    engine::Vec2 view = viewPoint(clientX, clientY);
-    if (phase == kBegan) {
-        leaveKeys();
-        touches_.down(identifier, view);
-    } else if (phase == kMoved) {
-        touches_.move(identifier, view);
-    } else {
-        touches_.up(identifier, view);
-    }
-}
-
-void Input::backKey(bool released) {
-    callbacks_.event();
-    engine::Director::instance().dispatchKey(engine::KeyCode::Back, released);
+    touchAt(phase == kBegan ? engine::TouchPhase::Began : phase == kMoved ? engine::TouchPhase::Moved : engine::TouchPhase::Ended,
+            identifier, clientX, clientY);
 }
 
 // The player went back to the mouse or to touch: the ring goes at once.
-void Input::leaveKeys() {
-    bool shown = focus_.focused() != nullptr;
-    focus_.clear();
-    if (shown) callbacks_.focusMoved();
+void Input::touchAt(engine::TouchPhase phase, common::TouchIds::Pointer pointer, double clientX, double clientY) {
+    if (phase == engine::TouchPhase::Began && input_->clearFocus()) callbacks_.focusMoved();
+    input_->touch(phase, pointer, viewPoint(clientX, clientY));
 }
+
+void Input::backKey(bool released) { input_->backKey(released); }
 
 // Tab past either end is the browser's: the focus leaves the game.
 bool Input::focusKey(common::FocusKey key, bool repeat) {
-    callbacks_.event();
-    if (repeat && key == common::FocusKey::Press) return focus_.focused() != nullptr;  // held: one press
-    auto outcome = focus_.key(key, /*wrap=*/false);
-    if (outcome.press) tapAtDesign(*outcome.press);
+    auto outcome = input_->key(key, /*wrap=*/false, repeat);
     callbacks_.focusMoved();
     return outcome.handled;
 }
 
 void Input::focusedByPage(std::uintptr_t id) {
-    focus_.focus(id);
+    input_->focusElement(id);
     callbacks_.focusMoved();
 }
 
 void Input::pressedByPage(std::uintptr_t id) {
-    callbacks_.event();
-    focus_.focus(id);
-    if (auto outcome = focus_.key(common::FocusKey::Press, false); outcome.press) tapAtDesign(*outcome.press);
+    input_->pressElement(id);
     callbacks_.focusMoved();
 }
 
-// A press is a tap at the element's centre: the touch a finger makes there.
-void Input::tapAtDesign(engine::Vec2 design) {
-    engine::Vec2 view = engine::Director::instance().getOpenGLView()->designToView(design);
-    touches_.down(kKeyPress, view);
-    touches_.up(kKeyPress, view);
-}
-
+// Each step once, however often the page tells it (pagehide after visibilitychange);
+// the foreground owes no steps for the time hidden.
 void Input::visibility(bool hidden) {
-    if (hidden && lifecycle_.inBackground()) return;  // pagehide after visibilitychange, say
     if (hidden) {
-        lifecycle_.enterBackground();
-        return;
+        input_->background();
+    } else {
+        input_->foreground();
     }
-    lifecycle_.enterForeground();
-    callbacks_.shown();
 }
 
 }  // namespace web
@@ -218,7 +181,4 @@ void Input::visibility(bool hidden) {
 extern "C" EMSCRIPTEN_KEEPALIVE void web_page_visible(web::Input* input, int visible) { input->visibility(visible == 0); }
 
 // The browser's back button: pressed and released at once.
-extern "C" EMSCRIPTEN_KEEPALIVE void web_history_back(web::Input* input) {
-    input->backKey(false);
-    input->backKey(true);
-}
+extern "C" EMSCRIPTEN_KEEPALIVE void web_history_back(web::Input* input) { input->historyBack(); }

@@ -11,12 +11,11 @@
 // touch on the canvas takes the focus away.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
-#include "engine/application.h"
 #include "engine/geometry.h"
-#include "hosts/common/key_focus.h"
-#include "hosts/common/touch_ids.h"
+#include "hosts/common/host_input.h"
 
 namespace web {
 
@@ -31,14 +30,12 @@ class Input {
 public:
     struct Callbacks {
         std::function<engine::Vec2(engine::Vec2)> toView;  // canvas buffer pixels to view pixels
-        std::function<void()> event;                        // before each event reaches the engine
-        std::function<void()> shown;                        // when the page is shown again
         std::function<void()> focusMoved;                   // a key or a click moved the focus
     };
     Input(const Canvas& canvas, Callbacks callbacks) : canvas_(canvas), callbacks_(std::move(callbacks)) {}
 
-    // Registers every handler; once.
-    void install();
+    // Registers every handler, which hand what they hear to the session's input; once.
+    void install(common::HostInput& input);
 
     // The handlers' work, public for the browser's callbacks.
     void mouse(bool down, bool up, double clientX, double clientY);
@@ -53,18 +50,17 @@ public:
     // The page pressed an element (a screen reader's click): focused and pressed.
     void pressedByPage(std::uintptr_t id);
 
-    common::KeyFocus& focus() { return focus_; }
+    void historyBack() { input_->back(); }
+
+    common::KeyFocus& focus() { return input_->focus(); }
 
 private:
     engine::Vec2 viewPoint(double clientX, double clientY) const;
-    void tapAtDesign(engine::Vec2 design);
-    void leaveKeys();
+    void touchAt(engine::TouchPhase phase, common::TouchIds::Pointer pointer, double clientX, double clientY);
 
     const Canvas& canvas_;
     Callbacks callbacks_;
-    common::TouchIds touches_;  // the mouse and each finger on the canvas
-    engine::AppLifecycle lifecycle_;
-    common::KeyFocus focus_;
+    common::HostInput* input_ = nullptr;
 };
 
 }  // namespace web

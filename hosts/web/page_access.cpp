@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/director.h"
 #include "hosts/web/input.h"
 
 namespace web {
@@ -154,11 +153,6 @@ double idOf(const engine::AccessItem* item) { return item ? static_cast<double>(
 void PageAccess::install() {
     access_install(&input_);
     installed_ = true;
-}
-
-void PageAccess::collect() {
-    engine::Director::instance().collectAccess(list_);
-    input_.focus().update(list_);
 }
 
 const std::vector<engine::AccessItem>& PageAccess::listed() const { return input_.focus().items(); }

@@ -28,12 +28,11 @@ public:
 
     // Makes the layer and the live region; hides the bare canvas from screen readers.
     void install();
-    // After every frame and every move of the focus: the scene's list to the keys'
-    // focus, the elements, the page's focus and the live region. `canvasPixels` is
-    // the canvas buffer's size, `toCanvas` maps a design point to buffer pixels.
+    // After every frame and every move of the focus, once the keys' focus has the
+    // scene's list: the elements, the page's focus and the live region. `canvasPixels`
+    // is the canvas buffer's size, `toCanvas` maps a design point to buffer pixels.
     template <class ToCanvas>
     void update(engine::Size canvasPixels, ToCanvas toCanvas) {
-        collect();
         std::vector<Box> boxes;
         for (const engine::AccessItem& item : listed()) boxes.push_back(boxOf(item, canvasPixels, toCanvas));
         sync(boxes);
@@ -46,12 +45,10 @@ private:
     };
     template <class ToCanvas>
     static Box boxOf(const engine::AccessItem& item, engine::Size canvas, ToCanvas toCanvas);
-    void collect();
     const std::vector<engine::AccessItem>& listed() const;
     void sync(const std::vector<Box>& boxes);
 
     Input& input_;
-    engine::AccessList list_;
     std::vector<engine::AccessItem> shownItems_;
     std::vector<Box> shownBoxes_;
     std::uintptr_t shownFocus_ = 0;

@@ -2,14 +2,15 @@
 // localStorage. See hosts/web/README.md for what it supports and what it lacks.
 //
 // The start is cut into short pieces of work, one a task (later()), so that the page
-// is never held for long: main() installs the platform (the console log, the packed
-// resources and the streamed ones, the store in localStorage, Web Audio) and starts
-// loading the fonts; the next tasks make the WebGL context and the renderer's program;
-// once the fonts are there the page calls web_start(), which starts the game. The
-// pictures of its first scene are fetched first, each made a texture in a task of its
-// own once there, then the frame loop starts with its first frame. After it the page
-// fetches the sounds and every other picture and makes each picture a texture as it
-// comes, one a task again; a frame that shows a picture still on its way waits for it.
+// is never held for long: main() makes the host session, which installs the platform
+// (the console log, the packed resources and the streamed ones, the store in
+// localStorage, Web Audio), and starts loading the fonts; the next tasks make the WebGL
+// context and the renderer's program; once the fonts are there the page calls
+// web_start(), which starts the game and the session's frame loop. The pictures of its
+// first scene are fetched first, each made a texture in a task of its own once there,
+// then the frame loop starts with its first frame. After it the page fetches the
+// sounds and every other picture and makes each picture a texture as it comes, one a
+// task again; a frame that shows a picture still on its way waits for it.
 // The test entry points (web_pause, web_step, web_resume) are reached through
 // window.noughts.
 #include <GLES2/gl2.h>
@@ -19,19 +20,19 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "engine/application.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
 #include "engine/log.h"
-#include "engine/platform.h"
 #include "engine/resources.h"
 #include "engine/store.h"
 #include "engine/texture.h"
 #include "hosts/common/density.h"
+#include "hosts/common/host_session.h"
 #include "hosts/common/view_fit.h"
 #include "hosts/gles2/renderer.h"
 #include "hosts/posix/system_random.h"
@@ -105,30 +106,23 @@ struct Host {
     Canvas canvas;
     CanvasText text;
     gles2::Renderer renderer{text, kBackground};
-    FrameLoop loop{[this](const engine::DrawList& list) { return draw(list); }, [this] { mirror(); }};
+    FrameLoop loop{[this](const engine::DrawList& list) { return draw(list); }};
     Input input{canvas,
-                {.toView = [this](engine::Vec2 pixels) { return toView(pixels); },
-                 .event = [this] { loop.wake(); },
-                 .shown =
-                     [this] {
-                         loop.restartClock();
-                         loop.wake();
-                     },
-                 .focusMoved = [this] { mirror(); }}};
+                {.toView = [this](engine::Vec2 pixels) { return toView(pixels); }, .focusMoved = [this] { mirror(false); }}};
     PageAccess access{input};
+    std::optional<common::HostSession> session;  // from the platform's install on
 
     WebAudio* audio = nullptr;  // made when the platform is installed
     bool started = false;  // the frame loop runs (the page shows the game): the test entry points do nothing before
-    bool contextLost = false;
     std::vector<const engine::Texture*> firstPictures;  // those the first frame shows
     bool awaitingFirstFrame = false;  // its pictures are on their way
     std::vector<const engine::Texture*> toUpload;  // streamed after the first frame, not made textures yet
     std::vector<std::string> awaited;  // the pictures a held frame waits for
     std::unordered_set<std::string> soundsHanded;  // to the audio player
 
+    bool contextLost() const { return session && session->contextIsLost(); }
     // A frame with a picture still on its way is not drawn: it waits, the picture first in line.
     bool draw(const engine::DrawList& list) {
-        if (contextLost) return true;
         awaited.clear();
         for (const engine::Texture* texture : picturesOf(list)) {
             if (stream.state(texture->loadedFile()) == ResourceStream::State::Waiting) awaited.push_back(texture->loadedFile());
@@ -140,31 +134,39 @@ struct Host {
         renderer.draw(list, *engine::Director::instance().getOpenGLView(), canvas.pixels(), Canvas::kBufferAge);
         return true;
     }
-    // A restored context is empty: the program, the buffers and the pictures are made again.
-    void restoreContext() {
-        if (!renderer.init()) return;  // still nothing to draw with
-        stream.forgetTextures();
-        contextLost = false;
-        streamPictures();
-        loop.redraw();
-        loop.wake();
+    // The session's frame loop on this page: its frames on the canvas, the page's
+    // elements mirrored after each (the page shows its own focus ring), and a restored
+    // context made again (the program and the buffers, then the pictures, streamed).
+    common::HostFrames frames() {
+        common::HostFrames frames = loop.frames(*session);
+        frames.afterCollect = [this](engine::DrawList&) { mirror(true); };
+        frames.drawFocusRing = false;
+        frames.forgetContext = [this] { renderer.forgetContext(); };
+        frames.remakeContext = [this] { return renderer.init(); };
+        frames.reloadPictures = [this] {
+            stream.forgetTextures();
+            streamPictures();
+        };
+        return frames;
     }
     void streamPictures();
     // A canvas resized across a density takes its pictures at the new one: the frames
     // wait for those they show, the rest stream in after.
     void followDensity() {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
-        if (!view || contextLost) return;
+        if (!view || contextLost()) return;
         const float scale = common::ViewFit::of(view->frameSize(), canvas.pixels()).scale;
         const int density = common::pictureDensity({view->frameSize().width * scale, view->frameSize().height * scale});
         if (density == engine::TextureCache::instance().density()) return;
         renderer.usePictureDensity(density);
         streamPictures();
     }
-    // The scene's access list to the page, placed where the canvas shows each element.
-    void mirror() {
+    // The scene's access list to the page, placed where the canvas shows each element;
+    // collected: the keys' focus has the list of the frame just collected.
+    void mirror(bool collected) {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
         if (!view) return;
+        if (!collected) session->followScene();
         auto fit = common::ViewFit::of(view->frameSize(), canvas.pixels());
         access.update(canvas.pixels(), [&](engine::Vec2 design) { return fit.toOutput(view->designToView(design)); });
     }
@@ -187,21 +189,20 @@ void forEachResource(const char* extension, Use use) {
 }
 
 // The audio player is made here and kept, to decode the sounds after the first frame.
-engine::Platform platform(WebAudio*& audio, engine::Size screen) {
-    engine::Platform platform;
-    platform.log = logToConsole;
-    platform.random = posix::systemRandom;
-    platform.assets = host->stream.assets(kResources);
-    platform.openStore = [] { return std::make_unique<engine::KeyValueStore>(openLocalStorage()); };
-    platform.openAudio = [&audio] {
+common::HostParts partsFor(WebAudio*& audio, engine::Size screen) {
+    common::HostParts parts;
+    parts.log = logToConsole;
+    parts.random = posix::systemRandom;
+    parts.assets = host->stream.assets(kResources);
+    parts.openMedium = openLocalStorage;
+    parts.openAudio = [&audio] {
         auto player = std::make_unique<WebAudio>(kAnalyser);
         audio = player.get();
-        // Identical effects asked for in one piece of work play once: stacked copies would clip.
-        return std::make_unique<engine::OncePerFrameEffects>(std::move(player));
+        return player;
     };
-    platform.screen = screen;
-    platform.quitRequested = leavePage;
-    return platform;
+    parts.screen = screen;
+    parts.quitRequested = leavePage;
+    return parts;
 }
 
 // The game's pictures, each once, in the order a draw list shows them.
@@ -218,7 +219,7 @@ std::vector<const engine::Texture*> picturesOf(const engine::DrawList& list) {
 
 // Makes a picture a texture, unless the context is lost (a restored one makes them all).
 void decodePicture(const engine::Texture* texture) {
-    if (!host->contextLost) host->renderer.pictures().get(*texture);
+    if (!host->contextLost()) host->renderer.pictures().get(*texture);
 }
 
 // The files their pictures come from, at the density they are drawn at.
@@ -305,22 +306,17 @@ void startFrameLoop() {
 
 // Starts the game; its first frame is drawn once the scene's pictures are there.
 void startGame() {
-    if (!engine::startApplication()) {
+    if (!host->session->start(host->frames())) {
         show_error("The game did not start.");
         return;
     }
-    host->input.install();
+    host->input.install(host->session->input());
     host->access.install();
     host->canvas.watch([] {
         host->followDensity();
         host->loop.redraw();
     });
-    host->canvas.watchContext(
-        [] {
-            host->contextLost = true;
-            host->renderer.forgetContext();
-        },
-        [] { host->restoreContext(); });
+    host->canvas.watchContext([] { host->session->contextLost(); }, [] { host->session->contextRestored(); });
     // The first frame waits for the first scene's pictures (those it draws first), not
     // only those of that frame: the scene's entrance shows the rest at once.
     engine::DrawList first;
@@ -381,9 +377,9 @@ void prepare() {
     host->canvas.fit();
     // The pictures at the canvas's density, before the game's first texture.
     engine::TextureCache::instance().setDensity(common::pictureDensity(host->canvas.pixels()));
-    engine::installPlatform(platform(host->audio, host->canvas.pixels()));
+    host->session.emplace(partsFor(host->audio, host->canvas.pixels()));
     engine::store().setNoticeListener(showPageNotice);
-    engine::prepareApplication();
+    host->session->prepare();
     // The browser loads the fonts while the context and the program are made.
     forEachResource(".ttf", [](const std::string& name, const std::string& bytes) { CanvasText::loadFont(name, bytes); });
     later(makeContext);
@@ -408,7 +404,7 @@ EMSCRIPTEN_KEEPALIVE void web_run_task() {
     if (!tasks.waiting.empty()) web::post_task(tasks.pauseMs);
     work();
     // The GPU starts on what the work asked of it now, not when the page next composites.
-    if (web::host->canvas.hasContext() && !web::host->contextLost) glFlush();
+    if (web::host->canvas.hasContext() && !web::host->contextLost()) glFlush();
 }
 
 // Called by the page once the fonts are loaded: the game starts in a task of its own.
@@ -444,7 +440,7 @@ EMSCRIPTEN_KEEPALIVE void web_test_picture_textures() {
 
 // Something outside the game may change what it shows (another tab wrote the store).
 EMSCRIPTEN_KEEPALIVE void web_wake() {
-    if (web::host && web::host->started) web::host->loop.wake();
+    if (web::host && web::host->started) web::host->session->wake();
 }
 
 }  // extern "C"
