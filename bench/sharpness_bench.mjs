@@ -6,6 +6,9 @@
 //   node bench/sharpness_bench.mjs [BUILD_DIR] [--resources DIR] [--screens WxH,...]
 //   node bench/sharpness_bench.mjs --shot FILE.png   (a screenshot of the level choice
 //                                                      taken elsewhere: a browser's, say)
+//   node bench/sharpness_bench.mjs --page [SITE_DIR] [--pages WxH@R,...] [--save DIR]
+//     (the built site in headless Chromium, default build-web/site, on pages of W x H CSS
+//     pixels at pixel ratio R, default 360x640@3 and 480x1067@3; --save keeps the shots)
 // BUILD_DIR (default build): its `noughts shot` takes the level choice on each screen
 // (default 768x1024, 1080x1920, 1440x3200); --resources DIR draws with that folder's
 // pictures instead (the repository's resources/: the 1x pictures alone).
@@ -117,9 +120,15 @@ function compare(shot, reference, box) {
 
 const psnr = ({sum, count}) => (sum === 0 ? Infinity : 10 * Math.log10((255 * 255 * count) / sum));
 
+// Where the layout puts a picture on the screen: the full height shown, one scale for
+// both axes, the visible width that height's units rounded up to a whole unit and
+// centred (so it spills past the sides by less than a unit), the layout squeezed or
+// stretched across that width.
 function boxOn(screen, picture) {
-  const sx = screen.width / LAYOUT.width, sy = screen.height / LAYOUT.height;
-  const cx = picture.x * sx, cy = (LAYOUT.height - picture.y) * sy;
+  const scale = screen.height / LAYOUT.height, visible = Math.ceil(screen.width / scale);
+  const origin = (screen.width - visible * scale) / 2;
+  const sx = (visible / LAYOUT.width) * scale, sy = scale;
+  const cx = origin + picture.x * sx, cy = (LAYOUT.height - picture.y) * sy;
   return {left: cx - (picture.width * sx) / 2, right: cx + (picture.width * sx) / 2,
           top: cy - (picture.height * sy) / 2, bottom: cy + (picture.height * sy) / 2};
 }
@@ -136,9 +145,48 @@ function measure(shot, references) {
   return `${screen.width} x ${screen.height}: ${psnr(total).toFixed(1)} dB (${each.join(', ')})`;
 }
 
+// The level choice at rest on each page, as the browser shows its canvas.
+async function pageShots(siteDir, pageList, saveDir) {
+  const {serve, defaultSite} = await import('../tests/web/server.mjs');
+  const {launchBrowser, Game} = await import('../tests/web/harness.mjs');
+  const {menuInPlace, press} = await import('../tests/web/flows.mjs');
+  const server = await serve(path.resolve(siteDir ?? defaultSite));
+  const browser = await launchBrowser();
+  try {
+    const shots = [];
+    for (const {width, height, ratio} of pageList) {
+      const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: ratio});
+      const game = await Game.open(context, server.url);
+      await menuInPlace(game);
+      await press(game, 'onePlayer');
+      await game.seconds(2.5);
+      const shot = await game.shot();
+      const name = `${width} x ${height} at ratio ${ratio}`;
+      if (saveDir) {
+        const {left: x, top: y, width: w, height: h} = game.canvas;
+        await game.page.screenshot({path: path.join(saveDir, `page-${width}x${height}@${ratio}.png`), clip: {x, y, width: w, height: h}});
+      }
+      shots.push({name, png: shot});
+      await context.close();
+    }
+    return shots;
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
 const args = process.argv.slice(2);
 const shotFile = option(args, '--shot');
 const resources = option(args, '--resources');
+const save = option(args, '--save');
+const pages = (option(args, '--pages') ?? '360x640@3,480x1067@3').split(',').map((s) => {
+  const [size, ratio] = s.split('@');
+  const [width, height] = size.split('x').map(Number);
+  return {width, height, ratio: Number(ratio ?? 1)};
+});
+const pageAt = args.indexOf('--page');
+const page = pageAt >= 0 && Boolean(args.splice(pageAt, 1));
 const screens = (option(args, '--screens') ?? '768x1024,1080x1920,1440x3200').split(',').map((s) => {
   const [width, height] = s.split('x').map(Number);
   return {width, height};
@@ -154,6 +202,8 @@ try {
   }
   if (shotFile) {
     console.log(measure(readPng(shotFile), references));
+  } else if (page) {
+    for (const shot of await pageShots(args[0], pages, save)) console.log(`page ${shot.name}, ${measure(shot.png, references)}`);
   } else {
     const env = resources ? {...process.env, NOUGHTS_RESOURCES: path.resolve(resources)} : process.env;
     for (const screen of screens) {

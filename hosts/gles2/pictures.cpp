@@ -68,6 +68,8 @@ std::shared_ptr<Pictures::Slot> Pictures::upload(const std::string& file, const 
         picture = {uploadTexture(levels[first].rgba, levels[first].width, levels[first].height), image.opaque,
                          image.reach};
         picture.halved = static_cast<int>(first);
+        picture.width = levels[first].width;
+        picture.height = levels[first].height;
         for (size_t i = first + 1; i < levels.size() && picture.texture; ++i) {
             picture.smaller[i - first - 1] = uploadTexture(levels[i].rgba, levels[i].width, levels[i].height);
         }
@@ -139,6 +141,12 @@ void Pictures::decodeSoon(const std::vector<const engine::Texture*>& textures) {
         if (!byFile_.count(texture->loadedFile())) files.push_back(texture->loadedFile());
     }
     if (!files.empty()) decoder_->decodeFirst(files);
+}
+
+Pictures::Picture* Pictures::copiesDue(const engine::Texture& texture) {
+    auto* slot = static_cast<Slot*>(texture.hostData.get());
+    if (!slot || slot->owner != this || slot->file != texture.loadedFile() || !slot->picture.copiesDue) return nullptr;
+    return &slot->picture;
 }
 
 Pictures::Picture Pictures::get(const engine::Texture& texture) {

@@ -43,6 +43,10 @@ public:
         // How many times `texture` is halved from the picture's pixels: a picture larger
         // than the context's largest texture takes its first copy that fits.
         int halved = 0;
+        int width = 0, height = 0;  // the pixels of `texture`
+        // Made without its copies, which it needs (a picture at a density above 1): the
+        // renderer makes them on the GPU when it first draws it at half its pixels or less.
+        bool copiesDue = false;
     };
 
     // Makes a picture's texture from its file, in place of decoding the file: the
@@ -70,6 +74,9 @@ public:
     // The picture of an engine texture, decoded on first use.
     Picture get(const engine::Texture& texture);
     size_t decodedCount() const { return byFile_.size(); }
+    // The picture of an engine texture already made, when it is one made without the
+    // copies it needs (Picture::copiesDue), for them to be given; else null.
+    Picture* copiesDue(const engine::Texture& texture);
     // Calls visit(texture) on every texture made, smaller copies included.
     template <typename Visit>
     void forEachDecoded(Visit visit) const {

@@ -10,6 +10,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "hosts/gles2/programs.h"
 
 namespace gles2 {
 namespace {
@@ -39,17 +40,8 @@ void main() {
 }
 )";
 
-// A picture as it is (untinted, or the kept picture): no colour to interpolate per pixel.
-constexpr const char* kPlainVertexShader = R"(
-attribute vec2 a_position;
-attribute vec2 a_uv;
-varying vec2 v_uv;
-void main() {
-    v_uv = a_uv;
-    gl_Position = vec4(a_position, 0.0, 1.0);
-}
-)";
-
+// A picture as it is (untinted, or the kept picture): no colour to interpolate per
+// pixel (kPlainVertexShader).
 constexpr const char* kPlainFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
@@ -100,45 +92,6 @@ const std::array<engine::Vec2, Footprint::kMostCorners> kAroundCircle = [] {
 // keep their pixels for a few frames (a swap chain of that many buffers).
 constexpr size_t kFramesRemembered = 4;
 
-// Whether a shader compiled or a program linked; when not, its log goes to ours.
-template <typename Status, typename InfoLog>
-bool built(GLuint object, GLenum status, Status getStatus, InfoLog getInfoLog, const char* failure) {
-    GLint ok = GL_FALSE;
-    getStatus(object, status, &ok);
-    if (ok) return true;
-    char message[512] = "";
-    getInfoLog(object, sizeof message, nullptr, message);
-    engine::logPrint(engine::LogPriority::Error, kTag, "%s: %s", failure, message);
-    return false;
-}
-
-GLuint compile(GLenum kind, const char* source) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    if (built(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader does not compile")) return shader;
-    glDeleteShader(shader);
-    return 0;
-}
-
-// Attributes at fixed places, alike in every program, so one vertex layout serves all.
-constexpr GLuint kPositionAttribute = 0, kUvAttribute = 1, kColourAttribute = 2;
-
-GLuint link(GLuint vertexShader, GLuint fragmentShader) {
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glBindAttribLocation(program, kPositionAttribute, "a_position");
-    glBindAttribLocation(program, kUvAttribute, "a_uv");
-    glBindAttribLocation(program, kColourAttribute, "a_colour");
-    glLinkProgram(program);
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
-    if (built(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "program does not link")) return program;
-    glDeleteProgram(program);
-    return 0;
-}
-
 float unit(std::uint8_t channel) { return static_cast<float>(channel) / 255.0f; }
 
 int rounded(float value) { return static_cast<int>(std::lround(value)); }
@@ -173,10 +126,7 @@ bool Renderer::init() {
     const Sources sources[kShadings] = {
         {kVertexShader, kFragmentShader}, {kPlainVertexShader, kPlainFragmentShader}, {kColourVertexShader, kColourFragmentShader}};
     for (size_t i = 0; i < kShadings; ++i) {
-        GLuint vertexShader = compile(GL_VERTEX_SHADER, sources[i].vertex);
-        GLuint fragmentShader = compile(GL_FRAGMENT_SHADER, sources[i].fragment);
-        if (!vertexShader || !fragmentShader) return false;
-        programs_[i] = link(vertexShader, fragmentShader);
+        programs_[i] = buildProgram(sources[i].vertex, sources[i].fragment);
         if (!programs_[i]) return false;
         glUseProgram(programs_[i]);
         if (GLint sampler = glGetUniformLocation(programs_[i], "u_texture"); sampler >= 0) glUniform1i(sampler, 0);
@@ -209,6 +159,7 @@ void Renderer::forgetContext() {
     shown_.clear();
     shownPaint_.clear();
     pictures_.forgetContext();
+    copies_.forgetContext();
     texts_.forgetContext();
     vertices_.clear();
     pending_.clear();
@@ -328,6 +279,7 @@ void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, en
         }
         pictures_.decodeSoon(shown);
     }
+    makeDueCopies(list);
     bindAttributes();
     const bool outputKept = redraws_ == Redraws::Changed && keptOnOutput(output, area, outputAge);
     if (outputKept || redraws_ == Redraws::Direct || !targetWorks_ || !ensureTarget(width, height)) {
@@ -531,17 +483,41 @@ bool Renderer::quadOf(const engine::DrawItem& item, Quad& quad) {
     return false;
 }
 
-// The picture's texture, or the smallest of its smaller copies that still has at least
-// half as many pixels as it shows along its sharper axis: linear filtering never
-// skips a pixel of what it samples.
-GLuint Renderer::pictureAsShown(const engine::DrawItem& item, const Pictures::Picture& picture) const {
-    if (!picture.smaller[0]) return picture.texture;
+// The output pixels a pixel of the picture's texture covers along the item's sharper axis.
+float Renderer::shownPerPixel(const engine::DrawItem& item, const Pictures::Picture& picture) const {
     const engine::Affine& t = item.transform;
     const float shownPerUnit =
         view_->scale() * fit_.scale / static_cast<float>(item.texture->density) * static_cast<float>(1 << picture.halved);
     const float acrossX = std::sqrt(t.a * t.a + t.b * t.b) * item.size.width / item.texture->size.width;
     const float acrossY = std::sqrt(t.c * t.c + t.d * t.d) * item.size.height / item.texture->size.height;
-    float shownPerPixel = std::max(acrossX, acrossY) * shownPerUnit;
+    return std::max(acrossX, acrossY) * shownPerUnit;
+}
+
+// The copies of the pictures made without them that this frame draws (what no cover
+// hides) at half their pixels or less, drawn from them from this frame on; most
+// pictures are never drawn so small, and never get any.
+void Renderer::makeDueCopies(const engine::DrawList& list) {
+    const auto& items = list.items();
+    const size_t cover = coverIndex(items);
+    for (size_t i = cover == kNoCover ? 0 : cover; i < items.size(); ++i) {
+        const engine::DrawItem& item = items[i];
+        if (item.kind != engine::DrawItem::Kind::Image || !item.texture || item.texture->size.width <= 0) continue;
+        pictures_.get(*item.texture);  // as drawing it asks for it
+        Pictures::Picture* picture = pictures_.copiesDue(*item.texture);
+        if (!picture) continue;
+        const float shown = shownPerPixel(item, *picture);
+        if (shown <= 0 || shown > 0.5f) continue;  // nothing shown, or no copy drawn
+        picture->copiesDue = false;
+        copies_.make(*picture);
+    }
+}
+
+// The picture's texture, or the smallest of its smaller copies that still has at least
+// half as many pixels as it shows along its sharper axis: linear filtering never
+// skips a pixel of what it samples.
+GLuint Renderer::pictureAsShown(const engine::DrawItem& item, const Pictures::Picture& picture) const {
+    if (!picture.smaller[0]) return picture.texture;
+    float shownPerPixel = this->shownPerPixel(item, picture);
     GLuint texture = picture.texture;
     for (GLuint copy : picture.smaller) {
         if (!copy || shownPerPixel > 0.5f) break;

@@ -33,8 +33,9 @@
 // cleared to the background colour.
 //
 // Supports: pictures (pictures.h: decoded with stb_image up front or on worker threads,
-// or made into textures by a source the host gives, as the browser does), at the
-// screen's density (engine/texture.h); text through a TextRasterizer the platform
+// or made into textures by a source the host gives, as the browser does, whose smaller
+// copies it then makes on the GPU: gpu_copies.h), at the screen's density
+// (engine/texture.h); text through a TextRasterizer the platform
 // supplies; quads at any angle, opacity, normal and additive blending. Lacks: depth,
 // stencil, clipping inside the scene (the engine asks for none). Without framebuffer
 // objects that work, every frame is drawn whole straight onto the output, unless the
@@ -60,6 +61,7 @@
 #include "engine/draw_list.h"
 #include "hosts/common/view_fit.h"
 #include "hosts/gles2/damage.h"
+#include "hosts/gles2/gpu_copies.h"
 #include "hosts/gles2/pictures.h"
 #include "hosts/gles2/text_textures.h"
 
@@ -167,6 +169,8 @@ private:
     void putOnOutput(const PixelBox& area, engine::Size output);
     size_t coverIndex(const std::vector<engine::DrawItem>& items);
     bool isOpaque(const engine::DrawItem& item);
+    float shownPerPixel(const engine::DrawItem& item, const Pictures::Picture& picture) const;
+    void makeDueCopies(const engine::DrawList& list);
     GLuint pictureAsShown(const engine::DrawItem& item, const Pictures::Picture& picture) const;
     bool quadOf(const engine::DrawItem& item, Quad& quad);
     Footprint footprintOf(const Quad& quad, const PixelBox& whole) const;
@@ -193,6 +197,7 @@ private:
 
     TextTextures texts_;
     Pictures pictures_;
+    GpuCopies copies_;
     engine::Color4B background_;
     std::array<GLuint, kShadings> programs_{};
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0, white_ = 0;  // the index buffer: every quad's two triangles

@@ -41,11 +41,23 @@ DecodedImage::Copy halved(const unsigned char* rgba, int width, int height) {
 
 }  // namespace
 
+std::vector<CopySize> smallerCopySizes(int width, int height) {
+    std::vector<CopySize> sizes;
+    while (sizes.size() < kMostSmallerCopies && std::min(width, height) >= 2 * kSmallestSide) {
+        width = (width + 1) / 2;
+        height = (height + 1) / 2;
+        sizes.push_back({width, height});
+    }
+    return sizes;
+}
+
 void addSmallerCopies(DecodedImage& image) {
+    if (!image.rgba) return;
     const unsigned char* rgba = image.rgba.get();
     int width = image.width, height = image.height;
-    image.smaller.reserve(kMostSmallerCopies);
-    while (rgba && image.smaller.size() < kMostSmallerCopies && std::min(width, height) >= 2 * kSmallestSide) {
+    const std::vector<CopySize> sizes = smallerCopySizes(width, height);
+    image.smaller.reserve(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
         image.smaller.push_back(halved(rgba, width, height));
         const DecodedImage::Copy& copy = image.smaller.back();
         rgba = copy.rgba.data();

@@ -1,6 +1,8 @@
 // PNG decoding with stb_image, kept behind one function so that only one file
-// compiles the library. Safe on any thread: the reason for a failure is taken on the
-// thread that decoded.
+// compiles the library (a browser's build, which decodes no picture itself, has none:
+// no_png_decoder.cpp); the check of a PNG's header and chunks before it, in
+// png_check.cpp. Safe on any thread: the reason for a failure is taken on the thread
+// that decoded.
 #pragma once
 
 #include <cstdint>

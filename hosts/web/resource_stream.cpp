@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/texture.h"
 #include "hosts/posix/asset_folder.h"
 
 namespace web {
@@ -121,13 +122,23 @@ EM_JS(int, stream_names, (const char* suffix, char* out, int capacity), {
     return length;
 });
 
-// Gives the bound texture the arrived picture's pixels as they are and lets the
-// decoded copy go; false when there is none.
-EM_JS(int, stream_upload, (const char* name), {
+// Gives the bound texture the arrived picture's pixels, at width x height (its own
+// size, or less when it is larger than the context's largest texture: drawn smaller on a
+// canvas first), and lets the decoded copy go; false when there is none.
+EM_JS(int, stream_upload, (const char* name, int width, int height), {
     const file = Module.stream.files.get(UTF8ToString(name));
     if (!file || !file.bitmap) return 0;
+    let pixels = file.bitmap;
+    if (pixels.width !== width || pixels.height !== height) {
+        pixels = document.createElement("canvas");
+        pixels.width = width;
+        pixels.height = height;
+        const context = pixels.getContext("2d");
+        context.imageSmoothingQuality = "high";
+        context.drawImage(file.bitmap, 0, 0, width, height);
+    }
     GLctx.pixelStorei(GLctx.UNPACK_COLORSPACE_CONVERSION_WEBGL, GLctx.NONE);
-    GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, file.bitmap);
+    GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, pixels);
     GLctx.pixelStorei(GLctx.UNPACK_COLORSPACE_CONVERSION_WEBGL, GLctx.BROWSER_DEFAULT_WEBGL);
     file.bitmap.close();
     file.bitmap = null;
@@ -227,12 +238,27 @@ std::optional<gles2::Pictures::Picture> ResourceStream::picture(const std::strin
         default:
             return gles2::Pictures::Picture{};
     }
-    GLuint texture = gles2::newTexture();
-    if (texture && !stream_upload(file.c_str())) {
-        glDeleteTextures(1, &texture);
-        texture = 0;
+    // A picture larger than the context's largest texture (a 3x backdrop on an older
+    // phone) is halved until it fits, as the window takes its first smaller copy that fits.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    gles2::Pictures::Picture made{0, shape[2] != 0, reach};
+    made.width = shape[0];
+    made.height = shape[1];
+    while (largest > 0 && std::max(made.width, made.height) > largest) {
+        made.width = (made.width + 1) / 2;
+        made.height = (made.height + 1) / 2;
+        ++made.halved;
     }
-    return gles2::Pictures::Picture{texture, shape[2] != 0, reach};
+    made.texture = gles2::newTexture();
+    if (made.texture && !stream_upload(file.c_str(), made.width, made.height)) {
+        glDeleteTextures(1, &made.texture);
+        made.texture = 0;
+    }
+    // Drawn small, a picture at a density above 1 is drawn from its smaller copies,
+    // which the renderer makes from the texture when it first needs them.
+    made.copiesDue = engine::densityOf(file).second > 1;
+    return made;
 }
 
 void ResourceStream::forgetTextures() { stream_forget_textures(); }

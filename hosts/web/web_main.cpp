@@ -349,8 +349,29 @@ void makeContext() {
     }
 }
 
+#ifdef NOUGHTS_WEB_TEST
+// For the page's tests, window.noughts.pictureTextures(): every picture made a texture,
+// by the file it came from, as {texture, width, height, smaller} (WebGL textures, its
+// smaller copies' from the largest, none when it has none yet).
+EM_JS(void, install_picture_textures, (), {
+    window.noughts.pictureTextures = () => {
+        Module.pictureTextures = {};
+        Module["_web_test_picture_textures"]();
+        return Module.pictureTextures;
+    };
+});
+EM_JS(void, picture_textures_add, (const char* file, int texture, int width, int height, const GLuint* smaller, int count), {
+    const copies = Array.from(HEAPU32.subarray(smaller >> 2, (smaller >> 2) + count)).filter((name) => name !== 0);
+    Module.pictureTextures[UTF8ToString(file)] = {texture: GL.textures[texture], width, height,
+                                                  smaller: copies.map((name) => GL.textures[name])};
+});
+#endif
+
 void prepare() {
     recordConsoleForTests();
+#ifdef NOUGHTS_WEB_TEST
+    install_picture_textures();
+#endif
     host = new Host;  // lives as long as the page
     host->renderer.pictures().setSource([](const std::string& file) { return host->stream.picture(file); });
     host->canvas.fit();
@@ -405,6 +426,18 @@ EMSCRIPTEN_KEEPALIVE void web_step(int frames) {
 EMSCRIPTEN_KEEPALIVE void web_resume() {
     if (web::host && web::host->started) web::host->loop.resume();
 }
+#ifdef NOUGHTS_WEB_TEST
+EMSCRIPTEN_KEEPALIVE void web_test_picture_textures() {
+    for (const engine::Texture* texture : engine::TextureCache::instance().all()) {
+        if (!texture->hostData) continue;  // no picture made of it yet
+        gles2::Pictures::Picture picture = web::host->renderer.pictures().get(*texture);
+        if (!picture.texture) continue;
+        web::picture_textures_add(texture->loadedFile().c_str(), static_cast<int>(picture.texture), picture.width,
+                                  picture.height, picture.smaller.data(), static_cast<int>(picture.smaller.size()));
+    }
+}
+#endif
+
 // Something outside the game may change what it shows (another tab wrote the store).
 EMSCRIPTEN_KEEPALIVE void web_wake() {
     if (web::host && web::host->started) web::host->session->wake();

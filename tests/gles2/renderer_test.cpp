@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <tuple>
 
@@ -15,7 +16,9 @@
 #include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "hosts/gles2/gpu_copies.h"
 #include "hosts/gles2/renderer.h"
+#include "hosts/gles2/smaller_copies.h"
 #include "hosts/posix/asset_folder.h"
 #include "offscreen.h"
 #include "ring_text.h"
@@ -356,23 +359,95 @@ TEST_F(RendererTest, APictureLargerThanTheLargestTextureIsDrawnFromACopy) {
     EXPECT_LE(picture.distance(100, 100, kGreen), 2);
 }
 
+// A picture's texture as a platform that decodes pictures itself makes it (a browser):
+// no pixels on this side, its copies due when its density is above 1.
+std::optional<gles2::Pictures::Picture> madeByThePlatform(const std::string& file) {
+    std::string bytes;
+    if (!engine::readResource(file, bytes)) return gles2::Pictures::Picture{};
+    gles2::DecodedImage image = gles2::decodePng(bytes);
+    gles2::Pictures::Picture picture{gles2::uploadTexture(image.rgba.get(), image.width, image.height), image.opaque,
+                                     image.reach};
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.copiesDue = engine::densityOf(file).second > 1;
+    return picture;
+}
+
 // Drawn at an eighth of its pixels, a picture at density 2 shows the mean of its
 // pixels (its smaller copy), where linear filtering alone would pick some of them:
-// here, only the white ones. A 1x picture draws as it always has.
+// here, only the white ones; so does one the platform made, whose copies are made
+// on the GPU, and again once it has them. A 1x picture draws as it always has.
 TEST_F(RendererTest, APictureDrawnFarSmallerThanItsPixelsShowsTheirMean) {
     writeStripes(folder_ + "/stripes@2x.png", 160, 160);
     writeStripes(folder_ + "/plain.png", 80, 80);  // the same stripes at 1x, shown as small
     auto& textures = engine::TextureCache::instance();
     textures.setDensity(2);
-    for (auto [file, grey] : {std::pair{"stripes.png", 128}, {"plain.png", 255}}) {
-        SCOPED_TRACE(file);
-        auto sprite = engine::Sprite::create(file);
-        sprite->setPosition(100, 100);
-        sprite->setScale(0.125f);  // 10 x 10 pixels of 80 x 80 design units
-        Picture picture = draw(*sprite);
-        EXPECT_LE(picture.distance(100, 100, {grey, grey, grey, 255}), 3);
+    for (bool platformMade : {false, true}) {
+        if (platformMade) renderer_->pictures().setSource(madeByThePlatform);
+        for (auto [file, grey] : {std::pair{"stripes.png", 128}, {"plain.png", 255}}) {
+            SCOPED_TRACE(std::string(file) + (platformMade ? ", made by the platform" : ""));
+            auto sprite = engine::Sprite::create(file);
+            sprite->setPosition(100, 100);
+            sprite->setScale(0.125f);  // 10 x 10 pixels of 80 x 80 design units
+            for (int frame = 0; frame < 2; ++frame) EXPECT_LE(draw(*sprite).distance(100, 100, {grey, grey, grey, 255}), 3);
+        }
+        renderer_->pictures().clear();
     }
     textures.setDensity(1);
+}
+
+// A texture's pixels as GL reads them from a framebuffer, rows top first as uploaded.
+std::vector<unsigned char> texturePixels(GLuint texture, int width, int height) {
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixels;
+}
+
+// The copies made on the GPU are those made with the pixels, a level apart at most (the
+// rounding of the last bit): weighed by alpha (the colour of a clear pixel never shows),
+// and the last row or column alone where a side is odd. 70 x 35: 35 x 18, then 18 x 9.
+TEST_F(RendererTest, CopiesMadeOnTheGpuAreThoseMadeWithThePixels) {
+    gles2::DecodedImage image;
+    image.width = 70;
+    image.height = 35;
+    image.rgba.reset(static_cast<unsigned char*>(std::malloc(70 * 35 * 4)));
+    for (int i = 0; i < 70 * 35; ++i) {
+        unsigned char* pixel = image.rgba.get() + i * 4;
+        const int x = i % 70, y = i / 70;
+        const int alpha[] = {0, 255, 40, 255, 128, 7};
+        pixel[0] = static_cast<unsigned char>(x * 3 + y);
+        pixel[1] = static_cast<unsigned char>((x * y) % 251);
+        pixel[2] = static_cast<unsigned char>(x % 2 ? 255 : 0);
+        pixel[3] = static_cast<unsigned char>(alpha[(x + 3 * y) % 6]);
+    }
+    gles2::addSmallerCopies(image);
+    ASSERT_EQ(image.smaller.size(), 2u);
+    gles2::Pictures::Picture picture{gles2::uploadTexture(image.rgba.get(), 70, 35)};
+    picture.width = 70;
+    picture.height = 35;
+    gles2::GpuCopies copies;
+    copies.make(picture);
+    for (size_t level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level);
+        const gles2::DecodedImage::Copy& expected = image.smaller[level];
+        ASSERT_NE(picture.smaller[level], 0u);
+        std::vector<unsigned char> made = texturePixels(picture.smaller[level], expected.width, expected.height);
+        int worst = 0;
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (expected.rgba[i - i % 4 + 3] == 0 && i % 4 != 3) continue;  // a clear pixel's colour shows nowhere
+            worst = std::max(worst, std::abs(made[i] - expected.rgba[i]));
+        }
+        EXPECT_LE(worst, 1);
+    }
+    EXPECT_EQ(picture.smaller[2], 0u);
+    gles2::Pictures::forEachTexture(picture, [](GLuint texture) { glDeleteTextures(1, &texture); });
 }
 
 }  // namespace
