@@ -7,8 +7,10 @@
 // frame collected carries the keys' focus ring (the focus follows the scene's access
 // list), and what a screen reader would say goes to the log ("I/access: ...").
 #include <SDL.h>
+#include <signal.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -70,6 +72,29 @@ common::HostParts partsFor(const PlayOptions& options, std::unique_ptr<engine::A
         SDL_PushEvent(&quit);
     };
     return parts;
+}
+
+// SDL turns SIGTERM (a logout, `kill`) into its quit event, as it does a window
+// closed; this notes that the signal came, so that a game asked to end that way ends
+// at once rather than holding its window up for a notice nobody may see.
+volatile std::sig_atomic_t terminated = 0;
+void (*sdlTermination)(int) = nullptr;
+
+void noteTermination(int signal) {
+    terminated = 1;
+    sdlTermination(signal);
+}
+
+void watchForTermination() {
+    struct sigaction sdls {};
+    if (sigaction(SIGTERM, nullptr, &sdls) != 0 || (sdls.sa_flags & SA_SIGINFO) != 0 || sdls.sa_handler == SIG_DFL ||
+        sdls.sa_handler == SIG_IGN) {
+        return;  // SDL left the signal alone: it ends the game as it always does
+    }
+    sdlTermination = sdls.sa_handler;
+    struct sigaction mine = sdls;
+    mine.sa_handler = noteTermination;
+    sigaction(SIGTERM, &mine, nullptr);
 }
 
 // Blocks until the time has passed or an event is waiting (it stays queued).
@@ -145,12 +170,13 @@ public:
     // Waits for the last write while the window is still up. When it failed, the store's
     // sentence stays over the last picture, the window brought to the front and the
     // sounds paused, until a click, a key, another request to close or
-    // kExitNoticeSeconds; not in a run of a set number of frames, which nobody watches.
+    // kExitNoticeSeconds; not in a run of a set number of frames, which nobody watches,
+    // nor when the game was asked to end by SIGTERM.
     // False then: this session's counters were not saved.
     bool closeStore() {
         engine::store().flush();
         if (engine::store().close()) return true;
-        if (options_.frames == 0) holdExitNotice();
+        if (options_.frames == 0 && terminated == 0) holdExitNotice();
         return false;
     }
 
@@ -233,6 +259,7 @@ int play(const PlayOptions& options) {
         return 1;
     }
     SdlLibraries sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    watchForTermination();
     // The pictures decode while the window and its renderer are made and the first
     // scene is built; the first frame waits only for the ones it shows. The reader
     // they come through is the one the platform installs.

@@ -2,7 +2,8 @@
 // the top of the game in its own font, wrapped to the window's width, until a key, a
 // click or a touch; the log says it too. A store that can be written again by the
 // time the game ends gets its counters; when the last write fails, the window stays up
-// with a notice that says so until a key, and the game fails. Skipped without xvfb-run.
+// with a notice that says so until a key (unless SIGTERM ended it), and the game fails.
+// Skipped without xvfb-run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,6 +60,17 @@ TEST_F(StoreNoticeTest, ALastWriteThatFailsIsToldInTheWindowUntilAKeyAndTheGameF
     const std::string log = readFile(dir + "/stderr.txt");
     EXPECT_NE(log.find("this session's counters were not saved"), std::string::npos) << log;
     EXPECT_NE(log.find("the exit notice was put away"), std::string::npos) << log;  // by the key, not the time
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+// SIGTERM (a logout, `kill`) ends the game without holding its window for the notice.
+TEST_F(StoreNoticeTest, ALastWriteThatFailsAfterSigtermEndsTheGameAtOnceAndItFails) {
+    const std::string dir = noticeSession("terminated");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(readFile(dir + "/status"), "1\n");
+    const std::string log = readFile(dir + "/stderr.txt");
+    EXPECT_NE(log.find("this session's counters were not saved"), std::string::npos) << log;
+    EXPECT_EQ(log.find("the exit notice is shown"), std::string::npos) << log;
     if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
