@@ -10,6 +10,7 @@
 
 #include "engine/geometry.h"
 #include "engine/texture.h"
+#include "hosts/common/view_fit.h"
 
 namespace common {
 
@@ -23,6 +24,13 @@ inline int pictureDensity(engine::Size pixels, engine::Size design = {768, 1024}
         if (static_cast<float>(density) >= perUnit) return density;
     }
     return engine::kMostDensity;
+}
+
+// The density for a view as an output shows it, fitted (common::ViewFit): more pixels on
+// a high-density display, a larger window or a canvas of more device pixels.
+inline int pictureDensityShown(engine::Size view, engine::Size output) {
+    const float scale = ViewFit::of(view, output).scale;
+    return pictureDensity({view.width * scale, view.height * scale});
 }
 
 }  // namespace common

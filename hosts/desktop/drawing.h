@@ -4,7 +4,6 @@
 #pragma once
 
 #include "hosts/common/density.h"
-#include "hosts/common/view_fit.h"
 #include "hosts/desktop/sdl_session.h"
 #include "hosts/desktop/ttf_text.h"
 #include "hosts/gles2/renderer.h"
@@ -22,11 +21,7 @@ public:
     gles2::Renderer& renderer() { return renderer_; }
     // The picture density for a view of the screen's pixels as the window shows it now
     // (fitted into its drawable: more pixels on a high-density display or in a larger window).
-    int pictureDensity(engine::Size screen) const {
-        const engine::Size pixels = window_.pixels();
-        const float scale = common::ViewFit::of(screen, pixels).scale;
-        return common::pictureDensity({screen.width * scale, screen.height * scale});
-    }
+    int pictureDensity(engine::Size screen) const { return common::pictureDensityShown(screen, window_.pixels()); }
 
 private:
     Window& window_;

@@ -155,8 +155,7 @@ struct Host {
     void followDensity() {
         const engine::GLView* view = engine::Director::instance().getOpenGLView();
         if (!view || contextLost()) return;
-        const float scale = common::ViewFit::of(view->frameSize(), canvas.pixels()).scale;
-        const int density = common::pictureDensity({view->frameSize().width * scale, view->frameSize().height * scale});
+        const int density = common::pictureDensityShown(view->frameSize(), canvas.pixels());
         if (density == engine::TextureCache::instance().density()) return;
         renderer.usePictureDensity(density);
         streamPictures();

@@ -26,4 +26,12 @@ TEST(PictureDensity, IsTheSmallestWithAtLeastTheScreensPixelsPerUnit) {
     EXPECT_EQ(common::pictureDensity({600, 800}, {0, 0}), 1);
 }
 
+// As an output shows the view, fitted: only the pixels the view covers count, not the bars.
+TEST(PictureDensity, ShownCountsTheViewsPixelsInTheOutput) {
+    EXPECT_EQ(common::pictureDensityShown({768, 1024}, {2304, 1024}), 1);  // a wide window: bars, 1:1
+    EXPECT_EQ(common::pictureDensityShown({768, 1024}, {1536, 3000}), 2);  // 2 across, bars above and below
+    EXPECT_EQ(common::pictureDensityShown({480, 1067}, {1440, 3201}), 3);  // a phone's canvas at ratio 3
+    EXPECT_EQ(common::pictureDensityShown({0, 0}, {1440, 3201}), 1);
+}
+
 }  // namespace
