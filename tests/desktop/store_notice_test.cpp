@@ -38,40 +38,45 @@ struct StoreNoticeTest : ::testing::Test {
             if (!installed(tool)) GTEST_SKIP() << tool << " is not installed";
         }
     }
+    // Runs the session ending as asked; `status` and `log` are then the game's.
+    void run(const std::string& ending) {
+        dir = noticeSession(ending);
+        status = readFile(dir + "/status");
+        log = readFile(dir + "/stderr.txt");
+    }
+    bool saidUnsaved() const { return log.find("this session's counters were not saved") != std::string::npos; }
+    void TearDown() override {
+        if (!dir.empty() && !HasFailure()) std::filesystem::remove_all(dir);
+    }
+    std::string dir, status, log;
 };
 
 TEST_F(StoreNoticeTest, AStoreThatCannotBeWrittenIsToldInTheWindowUntilAKey) {
-    const std::string dir = noticeSession("saved");
+    run("saved");
     ASSERT_FALSE(HasFailure());
     // Once the store could be written again, the write at exit saved the counters.
-    EXPECT_EQ(readFile(dir + "/status"), "0\n");
+    EXPECT_EQ(status, "0\n");
     auto stored = engine::KeyValueStore::parse(readFile(dir + "/file/store.txt"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->at("ONE_TIME_LOAD_KEY"), 1);
-    const std::string log = readFile(dir + "/stderr.txt");
-    EXPECT_EQ(log.find("this session's counters were not saved"), std::string::npos) << log;
-    if (!HasFailure()) std::filesystem::remove_all(dir);
+    EXPECT_FALSE(saidUnsaved()) << log;
 }
 
 TEST_F(StoreNoticeTest, ALastWriteThatFailsIsToldInTheWindowUntilAKeyAndTheGameFails) {
-    const std::string dir = noticeSession("unsaved");
+    run("unsaved");
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(readFile(dir + "/status"), "1\n");
-    const std::string log = readFile(dir + "/stderr.txt");
-    EXPECT_NE(log.find("this session's counters were not saved"), std::string::npos) << log;
+    EXPECT_EQ(status, "1\n");
+    EXPECT_TRUE(saidUnsaved()) << log;
     EXPECT_NE(log.find("the exit notice was put away"), std::string::npos) << log;  // by the key, not the time
-    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 // SIGTERM (a logout, `kill`) ends the game without holding its window for the notice.
 TEST_F(StoreNoticeTest, ALastWriteThatFailsAfterSigtermEndsTheGameAtOnceAndItFails) {
-    const std::string dir = noticeSession("terminated");
+    run("terminated");
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(readFile(dir + "/status"), "1\n");
-    const std::string log = readFile(dir + "/stderr.txt");
-    EXPECT_NE(log.find("this session's counters were not saved"), std::string::npos) << log;
+    EXPECT_EQ(status, "1\n");
+    EXPECT_TRUE(saidUnsaved()) << log;
     EXPECT_EQ(log.find("the exit notice is shown"), std::string::npos) << log;
-    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 }  // namespace
