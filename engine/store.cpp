@@ -109,17 +109,107 @@ bool StoreMedium::writeMerged(const Merge& merge, std::string& reason) {
     return writeDurably(merge(readable ? std::optional(status == ReadStatus::Ok ? bytes : "") : std::nullopt), reason);
 }
 
-// Writes on a thread of its own, with a copy of what the medium held that only it
-// touches. Changes handed over while a write is under way are added up and written
-// together after it. Between writes it looks every so often whether another copy
-// wrote, and reads what that copy left.
+void StoreMedium::startMerged(Merge merge, Written done) {
+    std::string reason;
+    const bool written = writeMerged(merge, reason);
+    done(written, reason);
+}
+
+// Writes the changes handed over, one write at a time, with a copy of what the medium
+// held that only it touches. Changes handed over while a write is under way are added
+// up and written together after it. Between writes it looks, now and then, whether
+// another copy wrote, and reads what that copy left.
 class KeyValueStore::Writer {
 public:
-    Writer(StoreMedium& medium, Entries known)
-        : medium_(medium), known_(std::move(known)), thread_([this] { run(); }) {}
+    virtual ~Writer() = default;
+
+    // Writes the changes, with those of a write that failed.
+    virtual void submit(const Changes& changes) = 0;
+    // Returns once no write is under way or waiting, where a write can be waited for.
+    virtual void waitUntilIdle() = 0;
+
+    void setWakeUp(std::function<void()> wakeUp) {
+        std::lock_guard lock(mutex_);
+        wakeUp_ = std::move(wakeUp);
+    }
+
+    // How the latest write finished, none when no write finished since the last call;
+    // and what the medium holds, when it is known and no change is on its way to it.
+    virtual std::optional<Outcome> takeOutcome(std::optional<Entries>& learnt) {
+        std::lock_guard lock(mutex_);
+        if (idle() && waiting_.empty() && learnt_) learnt = std::exchange(learnt_, std::nullopt);
+        return std::exchange(outcome_, std::nullopt);
+    }
+
+protected:
+    Writer(StoreMedium& medium, Entries known) : medium_(medium), known_(std::move(known)) {}
+
+    bool idle() const { return !due_ && !writing_; }
+
+    // Under the lock: the changes of the write that starts now.
+    Changes startWrite() {
+        due_ = false;
+        writing_ = true;
+        return std::exchange(waiting_, {});
+    }
+
+    // The write of `changes` onto what the medium holds when it runs, leaving what it
+    // wrote in `written`; it holds copies of all it needs.
+    StoreMedium::Merge mergeOf(const Changes& changes, const std::shared_ptr<Entries>& written) const {
+        return [known = known_, changes, written](const std::optional<std::string>& now) {
+            *written = merged(now, known, changes);
+            return serialize(*written);
+        };
+    }
+
+    // Under the lock: a failed write's changes are written with the next flush.
+    void finishWrite(Outcome outcome, const Changes& changes, Entries written) {
+        if (outcome.written) {
+            known_ = std::move(written);
+        } else {
+            addChanges(waiting_, changes);
+        }
+        writing_ = false;
+        outcome_ = std::move(outcome);
+        if (outcome_->written) learnt_ = known_;
+        if (!due_) idle_.notify_all();
+    }
+
+    // Under the lock, between writes: takes in what another copy wrote, if it did.
+    void lookElsewhere(std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        std::optional<Entries> read;
+        if (medium_.changedElsewhere()) {
+            std::string bytes, reason;
+            if (medium_.read(bytes, reason) == StoreMedium::ReadStatus::Ok) read = parse(bytes);
+        }
+        lock.lock();
+        if (!read || !idle()) return;
+        known_ = *read;
+        learnt_ = std::move(read);
+        if (wakeUp_) wakeUp_();
+    }
+
+    StoreMedium& medium_;
+    Entries known_;  // the writer's own
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    Changes waiting_;
+    bool due_ = false;
+    bool writing_ = false;
+    std::optional<Outcome> outcome_;
+    std::optional<Entries> learnt_;
+    std::function<void()> wakeUp_;
+};
+
+// Writes on a thread of its own; between writes it looks every so often whether
+// another copy wrote.
+class KeyValueStore::ThreadedWriter final : public Writer {
+public:
+    ThreadedWriter(StoreMedium& medium, Entries known) : Writer(medium, std::move(known)), thread_([this] { run(); }) {}
 
     // Writes what is still waiting, then stops.
-    ~Writer() {
+    ~ThreadedWriter() override {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -128,8 +218,7 @@ public:
         thread_.join();
     }
 
-    // Writes the changes, with those of a write that failed.
-    void submit(const Changes& changes) {
+    void submit(const Changes& changes) override {
         {
             std::lock_guard lock(mutex_);
             addChanges(waiting_, changes);
@@ -138,22 +227,9 @@ public:
         wake_.notify_one();
     }
 
-    void setWakeUp(std::function<void()> wakeUp) {
-        std::lock_guard lock(mutex_);
-        wakeUp_ = std::move(wakeUp);
-    }
-
-    void waitUntilIdle() {
+    void waitUntilIdle() override {
         std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return !due_ && !writing_; });
-    }
-
-    // How the latest write finished, none when no write finished since the last call;
-    // and what the medium holds, when it is known and no change is on its way to it.
-    std::optional<Outcome> takeOutcome(std::optional<Entries>& learnt) {
-        std::lock_guard lock(mutex_);
-        if (!due_ && !writing_ && waiting_.empty() && learnt_) learnt = std::exchange(learnt_, std::nullopt);
-        return std::exchange(outcome_, std::nullopt);
+        idle_.wait(lock, [this] { return idle(); });
     }
 
 private:
@@ -163,63 +239,78 @@ private:
             wake_.wait_for(lock, kLookElsewhereEvery, [this] { return due_ || stopping_; });
             if (!due_) {
                 if (stopping_) return;
-                lock.unlock();
-                std::optional<Entries> read = readIfChangedElsewhere();
-                lock.lock();
-                if (!read) continue;
-                learnt_ = std::move(read);
-                if (wakeUp_) wakeUp_();
+                lookElsewhere(lock);
                 continue;
             }
-            Changes changes = std::exchange(waiting_, {});
-            due_ = false;
-            writing_ = true;
+            const Changes changes = startWrite();
+            auto written = std::make_shared<Entries>();
+            const StoreMedium::Merge merge = mergeOf(changes, written);
             lock.unlock();
             Outcome outcome;
-            Entries written;
-            outcome.written = medium_.writeMerged(
-                [&](const std::optional<std::string>& now) {
-                    written = merged(now, known_, changes);
-                    return serialize(written);
-                },
-                outcome.reason);
-            if (outcome.written) known_ = written;
+            outcome.written = medium_.writeMerged(merge, outcome.reason);
             lock.lock();
-            if (!outcome.written) addChanges(waiting_, changes);  // written with the next flush
-            writing_ = false;
-            outcome_ = std::move(outcome);
-            if (outcome_->written) learnt_ = known_;
-            if (!due_) idle_.notify_all();
+            finishWrite(std::move(outcome), changes, std::move(*written));
         }
     }
 
-    std::optional<Entries> readIfChangedElsewhere() {
-        if (!medium_.changedElsewhere()) return std::nullopt;
-        std::string bytes, reason;
-        if (medium_.read(bytes, reason) != StoreMedium::ReadStatus::Ok) return std::nullopt;
-        auto read = parse(bytes);
-        if (read) known_ = *read;
-        return read;
-    }
-
-    StoreMedium& medium_;
-    Entries known_;  // the writer thread's own
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    Changes waiting_;
-    bool due_ = false;
-    std::optional<Outcome> outcome_;
-    std::optional<Entries> learnt_;
-    std::function<void()> wakeUp_;
-    bool writing_ = false;
+    std::condition_variable wake_;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once the rest is set up
+};
+
+// Starts each write on the medium, which says on the host's own events when it is
+// done; the next starts then. It looks whether another copy wrote when the store
+// takes in its outcome, and never waits: a write under way at close finishes on its own.
+class KeyValueStore::EventedWriter final : public Writer {
+public:
+    EventedWriter(StoreMedium& medium, Entries known) : Writer(medium, std::move(known)) {}
+
+    void submit(const Changes& changes) override {
+        std::unique_lock lock(mutex_);
+        addChanges(waiting_, changes);
+        due_ = true;
+        startNext(lock);
+    }
+
+    void waitUntilIdle() override {}
+
+    std::optional<Outcome> takeOutcome(std::optional<Entries>& learnt) override {
+        {
+            std::unique_lock lock(mutex_);
+            if (idle()) lookElsewhere(lock);
+        }
+        return Writer::takeOutcome(learnt);
+    }
+
+private:
+    void startNext(std::unique_lock<std::mutex>& lock) {
+        if (!due_ || writing_) return;
+        const Changes changes = startWrite();
+        auto written = std::make_shared<Entries>();
+        const StoreMedium::Merge merge = mergeOf(changes, written);
+        lock.unlock();
+        medium_.startMerged(merge, [this, alive = std::weak_ptr<int>(alive_), changes, written](bool ok,
+                                                                                                const std::string& reason) {
+            if (alive.expired()) return;  // the store is gone
+            std::unique_lock relock(mutex_);
+            finishWrite(Outcome{ok, reason}, changes, std::move(*written));
+            if (ok) startNext(relock);  // a failed write is tried again at the next flush
+        });
+        if (!lock.owns_lock()) lock.lock();
+    }
+
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 KeyValueStore::KeyValueStore(std::unique_ptr<StoreMedium> medium) : medium_(std::move(medium)) {
     load();
     known_ = entries_;
-    if (medium_ && medium_->slowToWrite()) writer_ = std::make_unique<Writer>(*medium_, entries_);
+    if (!medium_) return;
+    if (medium_->writesLater()) {
+        writer_ = std::make_unique<EventedWriter>(*medium_, entries_);
+    } else if (medium_->slowToWrite()) {
+        writer_ = std::make_unique<ThreadedWriter>(*medium_, entries_);
+    }
 }
 
 KeyValueStore::~KeyValueStore() { close(); }

@@ -14,7 +14,9 @@
 // written from a thread of the store's own: flush hands over only the changes and
 // returns at once, so its cost does not grow with the store. Changes flushed while a
 // write is under way are written together after it, and waitUntilWritten() returns
-// once the last of them is on the medium.
+// once the last of them is on the medium. A medium whose writes finish on the host's
+// own events (a browser's database) is written the same way with no thread: each
+// write is started and its outcome taken in at a later flush or poll.
 //
 // What the medium holds is trusted only as far as it can be read: bytes that were
 // read and cannot be parsed are reported once in the log, set aside by the medium,
@@ -71,6 +73,15 @@ public:
     virtual std::string location() const { return "(store)"; }
     // True when a write may wait on a device: the store then writes in the background.
     virtual bool slowToWrite() const { return false; }
+
+    // True when writes finish on the host's own events, after the call that starts them
+    // has returned: the store then starts each write with startMerged and never waits for it.
+    virtual bool writesLater() const { return false; }
+    using Written = std::function<void(bool written, const std::string& reason)>;
+    // Starts a merged write and calls `done`, on this thread, once it is written or has
+    // failed. `merge` holds all it needs, so it may run after the call has returned, and
+    // `done` does nothing once the store is gone. Here: writeMerged, then `done`.
+    virtual void startMerged(Merge merge, Written done);
 };
 
 class KeyValueStore {
@@ -141,6 +152,8 @@ public:
 
 private:
     class Writer;
+    class ThreadedWriter;
+    class EventedWriter;
     struct Outcome {
         bool written = true;
         std::string reason;

@@ -2,9 +2,11 @@
 // writing in the background on a medium that a test can hold up or fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -335,5 +337,140 @@ TEST(StoreWriter, ClosingSaysWhenTheLastWriteFailed) {
         EXPECT_EQ(logged[0], "store MEDIUM could not be written (the disk is full): this session's counters were not saved");
         setLogSink(nullptr);
     }
+    setLogSink(nullptr);
+}
+
+namespace {
+
+// One database that several copies of the game write, whose writes finish when the
+// test runs them, as a browser's database commits a transaction on a later event.
+// Each write runs its merge on the bytes there when it runs.
+struct Database {
+    std::optional<std::string> bytes;
+    struct Started {
+        StoreMedium::Merge merge;
+        StoreMedium::Written done;
+        int copy;
+    };
+    std::vector<Started> started;
+    std::vector<char> toldOfAWrite;  // by copy: another copy wrote since this one read
+    bool failing = false;
+
+    // Finishes the oldest write under way of `copy` (-1: of any copy).
+    void finishWrite(int copy = -1) {
+        auto write = std::find_if(started.begin(), started.end(), [&](const Started& s) { return copy < 0 || s.copy == copy; });
+        ASSERT_NE(write, started.end());
+        Started finishing = std::move(*write);
+        started.erase(write);
+        if (failing) return finishing.done(false, "the quota is full");
+        bytes = finishing.merge(bytes);
+        for (size_t other = 0; other < toldOfAWrite.size(); ++other) {
+            if (static_cast<int>(other) != finishing.copy) toldOfAWrite[other] = true;
+        }
+        finishing.done(true, {});
+    }
+    int underWay(int copy) const {
+        return static_cast<int>(std::count_if(started.begin(), started.end(), [&](const Started& s) { return s.copy == copy; }));
+    }
+};
+
+class LaterMedium final : public StoreMedium {
+public:
+    LaterMedium(Database& database, int copy) : database_(database), copy_(copy) {
+        if (database_.toldOfAWrite.size() <= static_cast<size_t>(copy)) database_.toldOfAWrite.resize(copy + 1);
+    }
+    ReadStatus read(std::string& bytes, std::string&) override {
+        if (!database_.bytes) return ReadStatus::Absent;
+        bytes = *database_.bytes;
+        return ReadStatus::Ok;
+    }
+    bool writeDurably(const std::string&, std::string& reason) override {
+        reason = "written only later";
+        return false;
+    }
+    std::string setAside(std::string&) override { return "aside"; }
+    bool changedElsewhere() override { return std::exchange(database_.toldOfAWrite[copy_], char{0}) != 0; }
+    bool writesLater() const override { return true; }
+    void startMerged(Merge merge, Written done) override {
+        database_.started.push_back({std::move(merge), std::move(done), copy_});
+    }
+
+private:
+    Database& database_;
+    int copy_;
+};
+
+std::string storeOfW(int value) { return KeyValueStore::serialize({{"W", value}}); }
+
+}  // namespace
+
+// Two copies whose writes finish later count every round, whatever order the writes
+// finish in: each merges onto what the other wrote. A copy writes one write at a time,
+// with what it flushed meanwhile written after it, and a poll while its write is under
+// way keeps what it counted.
+TEST(StoreWriter, WritesThatFinishLaterCountEveryRoundOfTwoCopies) {
+    for (int firstToFinish : {0, 1}) {
+        SCOPED_TRACE(firstToFinish);
+        Database database;
+        KeyValueStore a(std::make_unique<LaterMedium>(database, 0)), b(std::make_unique<LaterMedium>(database, 1));
+        int heardByA = 0;
+        a.setChangeListener([&] { ++heardByA; });
+        a.setIntegerForKey("W", 0);
+        a.flush();
+        database.finishWrite();
+        b.poll();
+        a.setIntegerForKey("W", 1);
+        a.flush();
+        a.setIntegerForKey("W", 2);
+        a.flush();  // waits for the write under way
+        b.setIntegerForKey("W", 1);
+        b.flush();
+        EXPECT_EQ(database.underWay(0), 1);
+        EXPECT_EQ(database.underWay(1), 1);
+        database.finishWrite(firstToFinish);
+        a.poll();
+        EXPECT_EQ(a.getIntegerForKey("W"), 2) << "nothing of A's counting taken back";
+        database.finishWrite(1 - firstToFinish);
+        EXPECT_EQ(database.underWay(0), 1) << "A's second write starts once its first is done";
+        database.finishWrite(0);
+        EXPECT_EQ(database.bytes, storeOfW(3));
+        a.poll();
+        b.poll();
+        EXPECT_EQ(a.getIntegerForKey("W"), 3);
+        EXPECT_EQ(b.getIntegerForKey("W"), 3);
+        EXPECT_EQ(heardByA, 1);
+    }
+}
+
+// A write that fails later is told once, at the next flush or poll, and its changes are
+// written with the next flush, once; a store closed with a write under way lets it finish.
+TEST(StoreWriter, AWriteThatFailsLaterIsToldAndTriedAgainOnce) {
+    std::vector<std::string> logged, told;
+    setLogSink([&](LogPriority, std::string_view, std::string_view m) { logged.emplace_back(m); });
+    Database database;
+    {
+        KeyValueStore store(std::make_unique<LaterMedium>(database, 0));
+        store.setNoticeListener([&](const std::string& sentence) { told.push_back(sentence); });
+        database.failing = true;
+        store.setIntegerForKey("W", 1);
+        store.flush();
+        database.finishWrite();
+        EXPECT_TRUE(database.started.empty()) << "no write again before the next flush";
+        store.poll();
+        EXPECT_EQ(logged, std::vector<std::string>{"store (store) could not be written (the quota is full); "
+                                                   "will try again at the next save"});
+        EXPECT_EQ(told.size(), 1u);
+        database.failing = false;
+        store.setIntegerForKey("W", 2);
+        store.flush();
+        store.setIntegerForKey("W", 3);
+        store.flush();
+        database.finishWrite();
+        EXPECT_EQ(database.bytes, storeOfW(2));
+        EXPECT_TRUE(store.close());
+    }
+    database.finishWrite();  // the write started before the close
+    EXPECT_EQ(database.bytes, storeOfW(3));
+    EXPECT_EQ(logged.size(), 1u);
     setLogSink(nullptr);
 }
