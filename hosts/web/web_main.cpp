@@ -1,11 +1,11 @@
 // The browser host: the game in a web page, on WebAssembly, WebGL 1, Web Audio and
-// localStorage. See hosts/web/README.md for what it supports and what it lacks.
+// IndexedDB. See hosts/web/README.md for what it supports and what it lacks.
 //
 // The start is cut into short pieces of work, one a task (later()), so that the page
-// is never held for long: main() makes the host session, which installs the platform
-// (the console log, the packed resources and the streamed ones, the store in
-// localStorage, Web Audio), and starts loading the fonts; the next tasks make the WebGL
-// context and the renderer's program; once the fonts are there the page calls
+// is never held for long: main() reads the stored counters, then makes the host
+// session, which installs the platform (the console log, the packed resources and the
+// streamed ones, the store in IndexedDB, Web Audio), and starts loading the fonts; the
+// next tasks make the WebGL context and the renderer's program; once the fonts are there the page calls
 // web_start(), which starts the game and the session's frame loop. The pictures of its
 // first scene are fetched first, each made a texture in a task of its own once there,
 // then the frame loop starts with its first frame. After it the page fetches the
@@ -41,7 +41,7 @@
 #include "hosts/web/console_log.h"
 #include "hosts/web/frame_loop.h"
 #include "hosts/web/input.h"
-#include "hosts/web/local_storage.h"
+#include "hosts/web/indexed_store.h"
 #include "hosts/web/page_notice.h"
 #include "hosts/web/page_access.h"
 #include "hosts/web/resource_stream.h"
@@ -193,7 +193,7 @@ common::HostParts partsFor(WebAudio*& audio, engine::Size screen) {
     parts.log = logToConsole;
     parts.random = posix::systemRandom;
     parts.assets = host->stream.assets(kResources);
-    parts.openMedium = openLocalStorage;
+    parts.openMedium = openIndexedStore;
     parts.openAudio = [&audio] {
         auto player = std::make_unique<WebAudio>(kAnalyser);
         audio = player.get();
@@ -388,7 +388,7 @@ void prepare() {
 }  // namespace web
 
 int main() {
-    web::prepare();
+    web::loadIndexedStore(web::prepare);  // the game starts from the stored counters
     return 0;
 }
 

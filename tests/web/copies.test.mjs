@@ -1,6 +1,6 @@
-// Two tabs of the game on one site share its localStorage: every round played in
-// either is counted, neither tab's write undoes the other's, and each tab shows what
-// the other counted once it has been told (the browser's storage event).
+// Two tabs of the game on one site share its database: every round played in either
+// is counted, neither tab's write undoes the other's, and each tab shows what the
+// other counted once it has been told (a message on the site's BroadcastChannel).
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, Game, PHONE, assertClean, scoreRegion, difference, storeEntries} from './harness.mjs';
@@ -10,10 +10,10 @@ const shared = sharedBrowser({before, after});
 
 const twoPlayerWins = async (game) => storeEntries(await game.store()).SCORE_P1_22_KEY;
 
-// Waits until this tab's storage holds what the other tab wrote, then runs frames so
-// that the game takes it in.
+// Waits until this tab has read what the other tab wrote, then runs frames so that
+// the game takes it in.
 async function toldOf(game, stored) {
-  await game.page.waitForFunction((text) => localStorage.getItem('noughts/store') === text, stored);
+  await game.toldOf(stored);
   await game.step(2);
 }
 
@@ -48,24 +48,21 @@ test('two tabs on one store count every round played in either and show each oth
   }
 });
 
-// A tab that has not heard of the other's write yet (its storage event held back, as
-// a busy or frozen tab may get it late): its write still adds to what is stored.
+// A tab that has not heard of the other's write (no message reaches it, as a busy or
+// frozen tab may get it late): its write still adds to what is stored.
 test('a tab that has not heard of the other tab\'s rounds does not undo them', async () => {
   const context = await shared.browser.newContext({viewport: PHONE});
   try {
     const first = await Game.open(context, shared.url);
-    await context.addInitScript(() => {
-      const listen = window.addEventListener;
-      window.addEventListener = function (type, ...rest) {
-        if (type !== 'storage') return listen.call(this, type, ...rest);
-      };
-    });
+    await context.addInitScript(() => { delete window.BroadcastChannel; });
     const deaf = await Game.open(context, shared.url);
     await openTwoPlayers(first);
     await openTwoPlayers(deaf);
     await twoPlayerWin(first);
     await first.step(6);
-    await deaf.page.waitForFunction((text) => localStorage.getItem('noughts/store') === text, await first.store());
+    assert.equal(await twoPlayerWins(first), 1);
+    assert.equal(await deaf.page.evaluate(() => window.Module.store.value.includes('SCORE_P1_22_KEY 1')), false,
+                 'the deaf tab has not read the win');
     await twoPlayerWin(deaf);
     await deaf.step(6);
     assert.equal(await twoPlayerWins(deaf), 2);

@@ -93,7 +93,9 @@ export class Game {
     this.viewWidth = Math.ceil((bufferWidth * 1024) / bufferHeight);
   }
 
+  // The page left and opened again, as a player comes back: after the store's writes.
   async reload({pause = true} = {}) {
+    await this.page.waitForFunction(() => !(window.Module?.store?.writing > 0));
     await this.page.reload();
     await this.ready({pause});
   }
@@ -158,8 +160,24 @@ export class Game {
     return this.page.evaluate(() => window.noughts.audioLog.map(({kind, file, frame}) => ({kind, file, frame})));
   }
 
-  store() {
-    return this.page.evaluate(() => localStorage.getItem('noughts/store'));
+  // The stored value (none: null), as the site's database holds it now.
+  async store() {
+    return (await this.stored())[STORE_KEY] ?? null;
+  }
+
+  // Every value in the site's database, by key.
+  stored() {
+    return this.page.evaluate(inDatabase, {write: null});
+  }
+
+  // Puts values in the site's database ({key: text}), as if a page had left them.
+  storeValues(values) {
+    return this.page.evaluate(inDatabase, {write: values});
+  }
+
+  // Resolves once this tab has read the stored value `text` (another tab's write).
+  toldOf(text) {
+    return this.page.waitForFunction((value) => window.Module?.store?.value === value, text);
   }
 
   // The canvas as presented: a screenshot after two animation frames, in device pixels.
@@ -270,6 +288,36 @@ export const SCORE_LABELS = [null, [158, 60], [384, 60], [615, 60]];
 export function scoreRegion(shot, label) {
   const [x, y] = SCORE_LABELS[label];
   return region(shot, x, y, 45, 40);
+}
+
+export const STORE_KEY = 'noughts/store';
+
+// In the page: puts `write` ({key: text}) in the game's database when given, then
+// answers every value there by key. The database is made as the game makes it.
+function inDatabase({write}) {
+  return new Promise((resolve, reject) => {
+    const opening = indexedDB.open('noughts', 1);
+    opening.onupgradeneeded = () => opening.result.createObjectStore('store');
+    opening.onerror = () => reject(opening.error);
+    opening.onsuccess = () => {
+      const db = opening.result;
+      const transaction = db.transaction('store', write ? 'readwrite' : 'readonly');
+      const objects = transaction.objectStore('store');
+      for (const [key, value] of Object.entries(write ?? {})) objects.put(value, key);
+      const values = {};
+      const cursor = objects.openCursor();
+      cursor.onsuccess = () => {
+        if (!cursor.result) return;
+        values[cursor.result.key] = cursor.result.value;
+        cursor.result.continue();
+      };
+      transaction.oncomplete = () => {
+        db.close();
+        resolve(values);
+      };
+      transaction.onabort = () => reject(transaction.error);
+    };
+  });
 }
 
 // The store's text as entries: {KEY: value}.

@@ -1,8 +1,9 @@
-// The counters in localStorage: kept across a reload and a browser restart with the
-// same profile; a page without storage (disabled or full) plays on from memory and
-// says so once, with the browser's reason; storage that could not be read is never
-// written over; a key with a NUL survives a save; a damaged stored value is kept
-// aside, or left where it is when there is no room to copy it, never lost.
+// The counters in the site's IndexedDB database: kept across a reload and a browser
+// restart with the same profile; what an earlier page kept in localStorage is taken in;
+// a page without storage (disabled or full) plays on from memory and says so once,
+// with the browser's reason; storage that could not be read is never written over; a
+// key with a NUL survives a save; a damaged stored value is kept aside, or left where
+// it is when there is no room to copy it, never lost.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, withGame, persistentProfile, Game, assertClean, scoreRegion, difference, storeEntries} from './harness.mjs';
@@ -10,7 +11,7 @@ import {openTwoPlayers, twoPlayerWin} from './flows.mjs';
 
 const shared = sharedBrowser({before, after});
 
-const STORE_MESSAGE = /^E\/engine: store local storage "noughts\/store" /;
+const STORE_MESSAGE = /^E\/engine: store IndexedDB "noughts\/store" /;
 
 // A stored value as the game writes it.
 const storeText = (entries) =>
@@ -23,7 +24,7 @@ const twoPlayerCounters = (text) => {
   return [entries.SCORE_P1_22_KEY, entries.SCORE_P2_22_KEY, entries.SCORE_DRAW_22_KEY];
 };
 
-test('the counters are in localStorage and on the board after a reload and after a browser restart', async () => {
+test('the counters are in the site\'s database and on the board after a reload and after a browser restart', async () => {
   const profile = await persistentProfile();
   try {
     let context = await profile.launch();
@@ -53,19 +54,56 @@ test('the counters are in localStorage and on the board after a reload and after
   }
 });
 
+// A page of the site that kept the counters in localStorage left them there: a new
+// database starts from them, and they stay where they were.
+test('the counters an earlier page kept in localStorage are taken in', async () => {
+  const context = await shared.browser.newContext({viewport: {width: 360, height: 640}});
+  try {
+    await context.addInitScript((stored) => {
+      if (localStorage.getItem('noughts/store') === null) localStorage.setItem('noughts/store', stored);
+    }, storeText(FIVE_WINS));
+    const game = await Game.open(context, shared.url);
+    await openTwoPlayers(game);
+    await twoPlayerWin(game);
+    await game.step(6);
+    assert.deepEqual(twoPlayerCounters(await game.store()), [6, 0, 0]);
+    assert.equal(await game.page.evaluate(() => localStorage.getItem('noughts/store')), storeText(FIVE_WINS));
+    await game.reload();
+    assert.deepEqual(twoPlayerCounters(await game.store()), [6, 0, 0], 'taken in once');
+    assertClean(game);
+  } finally {
+    await context.close();
+  }
+});
+
 // Init scripts that take the page's storage away as browsers do: a sandboxed page
-// throws at every access, a full one refuses every write.
+// throws at every access, a full one refuses every write, by the put itself or by the
+// transaction's abort.
 const NO_STORAGE = [
   {name: 'disabled', script: () => {
-    Object.defineProperty(window, 'localStorage', {
-      get() { throw new DOMException('The document is sandboxed', 'SecurityError'); },
-    });
+    for (const name of ['indexedDB', 'localStorage']) {
+      Object.defineProperty(window, name, {
+        get() { throw new DOMException('The document is sandboxed', 'SecurityError'); },
+      });
+    }
   }, says: 'cannot be read (SecurityError: The document is sandboxed); left alone; counters kept in memory only',
-  notice: 'Your scores are not being saved: local storage "noughts/store" cannot be read (SecurityError: The document is sandboxed). They are kept until the game closes.'},
+  notice: 'Your scores are not being saved: IndexedDB "noughts/store" cannot be read (SecurityError: The document is sandboxed). They are kept until the game closes.'},
   {name: 'full', script: () => {
-    Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded', 'QuotaExceededError'); };
+    IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded', 'QuotaExceededError'); };
   }, says: 'could not be written (QuotaExceededError: The quota has been exceeded); will try again at the next save',
-  notice: 'Your scores could not be saved: local storage "noughts/store" could not be written (QuotaExceededError: The quota has been exceeded). The game tries again after each round.'},
+  notice: 'Your scores could not be saved: IndexedDB "noughts/store" could not be written (QuotaExceededError: The quota has been exceeded). The game tries again after each round.'},
+  {name: 'full at the commit', script: () => {
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (...rest) {
+      const made = transaction.apply(this, rest);
+      if (rest[1] === 'readwrite') {
+        Object.defineProperty(made, 'error', {get: () => new DOMException('The quota has been exceeded', 'QuotaExceededError')});
+        made.objectStore('store').put = function () { made.abort(); };
+      }
+      return made;
+    };
+  }, says: 'could not be written (QuotaExceededError: The quota has been exceeded); will try again at the next save',
+  notice: 'Your scores could not be saved: IndexedDB "noughts/store" could not be written (QuotaExceededError: The quota has been exceeded). The game tries again after each round.'},
 ];
 
 // The page itself tells the player, once, in its notice over the game.
@@ -99,11 +137,10 @@ test('a damaged stored value is kept aside, a second one beside it, and the stor
   await withGame(shared.browser, shared.url, {}, async (game) => {
     const damaged = ['not a store\n', 'noughts-store 1\nSCORE_P1_1_KEY 7\n'];  // the second is truncated
     for (const text of damaged) {
-      await game.page.evaluate((value) => localStorage.setItem('noughts/store', value), text);
+      await game.storeValues({'noughts/store': text});
       await game.reload();
     }
-    const kept = await game.page.evaluate(() => Object.fromEntries(
-      Object.keys(localStorage).filter((key) => key.startsWith('noughts/store.damaged')).map((key) => [key, localStorage.getItem(key)])));
+    const kept = Object.fromEntries(Object.entries(await game.stored()).filter(([key]) => key.startsWith('noughts/store.damaged')));
     assert.equal(kept['noughts/store.damaged'], damaged[0]);
     assert.deepEqual(Object.values(kept).sort(), [...damaged].sort(), `both damaged values kept: ${Object.keys(kept)}`);
     const entries = storeEntries(await game.store());
@@ -115,14 +152,14 @@ test('a damaged stored value is kept aside, a second one beside it, and the stor
 test('a stored value longer than any store is kept aside unread and the store starts afresh', async () => {
   await withGame(shared.browser, shared.url, {}, async (game) => {
     const huge = storeText({['K'.repeat(70000)]: 1, ...FIVE_WINS});
-    await game.page.evaluate((value) => localStorage.setItem('noughts/store', value), huge);
+    await game.storeValues({'noughts/store': huge});
     await game.reload();
-    assert.equal(await game.page.evaluate(() => localStorage.getItem('noughts/store.damaged')), huge);
+    assert.equal((await game.stored())['noughts/store.damaged'], huge);
     assert.equal(storeEntries(await game.store()).SCORE_P1_22_KEY, 0);
     const messages = game.linesMatching(STORE_MESSAGE);
     assert.deepEqual(messages.map((line) => line.replace(STORE_MESSAGE, '')), [
       `is too large for a store (${huge.length} bytes, more than the 65536 a store may hold); ` +
-      'kept aside as local storage "noughts/store.damaged"; starting empty']);
+      'kept aside as IndexedDB "noughts/store.damaged"; starting empty']);
   });
 });
 
@@ -131,19 +168,18 @@ test('a stored value longer than any store is kept aside unread and the store st
 test('storage that could not be read at start is never written over in that session', async () => {
   const context = await shared.browser.newContext({viewport: {width: 360, height: 640}});
   try {
-    await context.addInitScript((stored) => {
-      localStorage.setItem('noughts/store', stored);
-      const getItem = Storage.prototype.getItem;
-      let blocked = true;
-      Storage.prototype.getItem = function (key) {
-        if (blocked && key === 'noughts/store') {
-          blocked = false;
-          throw new DOMException('Storage is blocked for a moment', 'SecurityError');
-        }
-        return getItem.call(this, key);
-      };
-    }, storeText(FIVE_WINS));
     const game = await Game.open(context, shared.url);
+    await game.storeValues({'noughts/store': storeText(FIVE_WINS)});
+    await context.addInitScript(() => {
+      const open = IDBFactory.prototype.open;
+      let blocked = true;
+      IDBFactory.prototype.open = function (...rest) {
+        if (!blocked) return open.apply(this, rest);
+        blocked = false;
+        throw new DOMException('Storage is blocked for a moment', 'SecurityError');
+      };
+    });
+    await game.reload();
     await openTwoPlayers(game);
     await twoPlayerWin(game);
     await game.step(6);
@@ -159,8 +195,7 @@ test('storage that could not be read at start is never written over in that sess
 
 test('a stored key with a NUL in it survives a save: the value goes to the browser whole', async () => {
   await withGame(shared.browser, shared.url, {}, async (game) => {
-    await game.page.evaluate((value) => localStorage.setItem('noughts/store', value),
-      storeText({'A\u0000B': 3, ...FIVE_WINS}));
+    await game.storeValues({'noughts/store': storeText({'A\u0000B': 3, ...FIVE_WINS})});
     await game.reload();
     await openTwoPlayers(game);
     await twoPlayerWin(game);
@@ -169,8 +204,7 @@ test('a stored key with a NUL in it survives a save: the value goes to the brows
     const entries = storeEntries(await game.store());
     assert.equal(entries['A\u0000B'], 3);
     assert.deepEqual(twoPlayerCounters(await game.store()), [6, 0, 0]);
-    const damaged = await game.page.evaluate(() => Object.keys(localStorage).filter((key) => key.includes('damaged')));
-    assert.deepEqual(damaged, [], 'nothing was set aside');
+    assert.deepEqual(Object.keys(await game.stored()), ['noughts/store'], 'nothing was set aside');
     assert.deepEqual(game.linesMatching(STORE_MESSAGE), []);
     assert.deepEqual(await pageNotices(game), [], 'no notice when all is well');
   });
@@ -181,14 +215,14 @@ test('a stored key with a NUL in it survives a save: the value goes to the brows
 test('a damaged value that cannot be copied aside is left in place', async () => {
   await withGame(shared.browser, shared.url, {}, async (game, context) => {
     await context.addInitScript(() => {
-      const setItem = Storage.prototype.setItem;
-      Storage.prototype.setItem = function (key, value) {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (value, key) {
         if (key.startsWith('noughts/store.damaged')) throw new DOMException('The quota has been exceeded', 'QuotaExceededError');
-        return setItem.call(this, key, value);
+        return put.call(this, value, key);
       };
     });
     const damaged = 'noughts-store 1\nSCORE_P1_22_KEY 7\n';  // truncated
-    await game.page.evaluate((value) => localStorage.setItem('noughts/store', value), damaged);
+    await game.storeValues({'noughts/store': damaged});
     await game.reload();
     await openTwoPlayers(game);
     await twoPlayerWin(game);

@@ -1,0 +1,396 @@
+#include "hosts/web/indexed_store.h"
+
+#include <emscripten.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace web {
+namespace {
+
+// The database's state lives in Module.store: `db` (the open connection, none until
+// opened or once closed), `value` (the value as this tab last read or wrote it: a
+// string, or null when there is none), `opened` (the value as the page opened, what
+// the game starts from), `failure` (why the database could not be opened or read),
+// `aside` (where a damaged value went, or why it could not go), `changed` (another
+// tab wrote since this one last looked) and `writing` (the writes under way). Text
+// crosses as UTF-8 bytes and a length, so a NUL in it is kept.
+EM_JS(void, store_load, (const char* key), {
+    const name = UTF8ToString(key);
+    const reasonOf = (error) => String(error && error.name ? error.name + ": " + error.message : error);
+    const store = Module.store = {db: null, value: null, opened: null, failure: null, aside: null, changed: false,
+                                  writing: 0, key: name, reasonOf: reasonOf};
+    const done = () => Module["_web_store_loaded"]();
+    const fail = (error) => {
+        store.failure = reasonOf(error);
+        done();
+    };
+    // Another tab wrote: this one reads the value again; the transactions run in order,
+    // so what this tab holds only ever moves on.
+    store.look = () => {
+        if (!store.db) return;
+        try {
+            const request = store.db.transaction("store", "readonly").objectStore("store").get(name);
+            request.onsuccess = () => {
+                const value = typeof request.result === "string" ? request.result : null;
+                if (value === store.value) return;
+                store.value = value;
+                store.changed = true;
+                if (Module["_web_wake"]) Module["_web_wake"]();  // a resting frame loop runs the frame that takes it in
+            };
+        } catch (error) {
+            // closed: the next write opens it again
+        }
+    };
+    store.connect = (then, failed) => {
+        if (store.db) return then(store.db);
+        let opening;
+        try {
+            opening = indexedDB.open("noughts", 1);
+        } catch (error) {
+            return failed(error);
+        }
+        // A new database takes in what the page kept in localStorage before.
+        opening.onupgradeneeded = () => {
+            const objects = opening.result.createObjectStore("store");
+            let before = null;
+            try {
+                before = localStorage.getItem(name);
+            } catch (error) {
+                // no localStorage: nothing to take in
+            }
+            if (before !== null) objects.put(before, name);
+        };
+        opening.onsuccess = () => {
+            const db = store.db = opening.result;
+            db.onversionchange = () => { db.close(); store.db = null; };  // a newer page upgrades it
+            db.onclose = () => { store.db = null; };  // the browser closed it (site data cleared)
+            then(db);
+        };
+        opening.onerror = () => failed(opening.error);
+        opening.onblocked = () => failed(new DOMException("another tab holds the database", "UnknownError"));
+    };
+    if (typeof BroadcastChannel === "function") {
+        store.channel = new BroadcastChannel(name);
+        store.channel.onmessage = store.look;
+    }
+    // A page back from the back-forward cache, or shown again, missed what was said meanwhile.
+    window.addEventListener("pageshow", (event) => { if (event.persisted) store.look(); });
+    document.addEventListener("visibilitychange", () => { if (!document.hidden) store.look(); });
+    store.connect((db) => {
+        try {
+            const request = db.transaction("store", "readonly").objectStore("store").get(name);
+            request.onsuccess = () => {
+                store.opened = store.value = typeof request.result === "string" ? request.result : null;
+                done();
+            };
+            request.onerror = () => fail(request.error);
+        } catch (error) {
+            fail(error);
+        }
+    }, fail);
+});
+
+// The length in UTF-8 bytes of the value the page opened with (-1: none), or of the
+// reason the database could not be read (-2 - length).
+EM_JS(int, store_opened_length, (), {
+    const store = Module.store;
+    if (store.failure !== null) return -2 - lengthBytesUTF8(store.failure);
+    return store.opened === null ? -1 : lengthBytesUTF8(store.opened);
+});
+
+EM_JS(void, store_copy, (int which, char* out, int capacity), {
+    const store = Module.store;
+    const texts = [store.opened, store.value, store.failure, store.aside && (store.aside.key !== undefined ? store.aside.key : store.aside.reason)];
+    stringToUTF8(texts[which], out, capacity);
+});
+
+EM_JS(int, store_value_length, (), {
+    const value = Module.store.value;
+    return value === null ? -1 : lengthBytesUTF8(value);
+});
+
+// The length of where a damaged value went (`moved` 1) or of why it could not go
+// (`moved` 0); -1 when it was not moved.
+EM_JS(int, store_aside_length, (int* moved), {
+    const aside = Module.store.aside;
+    if (aside === null) return -1;
+    HEAP32[moved >> 2] = aside.key !== undefined ? 1 : 0;
+    return lengthBytesUTF8(aside.key !== undefined ? aside.key : aside.reason);
+});
+
+EM_JS(int, store_changed, (), {
+    const changed = Module.store.changed;
+    Module.store.changed = false;
+    return changed ? 1 : 0;
+});
+
+// Moves the value aside to the first of "BASE", "BASE-2", ... that is free, in one
+// transaction, unless another tab wrote it since; then web_store_loaded again.
+EM_JS(void, store_move_aside, (const char* base), {
+    const store = Module.store, name = store.key, first = UTF8ToString(base);
+    const settle = (aside) => {
+        store.aside = aside;
+        Module["_web_store_loaded"]();
+    };
+    const fail = (error) => settle({reason: store.reasonOf(error)});
+    try {
+        const transaction = store.db.transaction("store", "readwrite");
+        const objects = transaction.objectStore("store");
+        let aside = null, failure = null;
+        const keys = objects.getAllKeys();
+        keys.onsuccess = () => {
+            const taken = new Set(keys.result);
+            const request = objects.get(name);
+            request.onsuccess = () => {
+                if (request.result !== store.opened) return transaction.abort();
+                aside = first;
+                for (let n = 2; taken.has(aside); ++n) aside = first + "-" + n;
+                try {
+                    objects.put(request.result, aside);
+                    objects.delete(name);
+                } catch (error) {
+                    failure = error;  // the put's own reason (no room), not the abort's
+                    transaction.abort();
+                }
+            };
+        };
+        transaction.oncomplete = () => {
+            store.value = null;
+            settle({key: aside});
+        };
+        transaction.onabort = () => fail(failure || transaction.error || "another tab has written it since");
+    } catch (error) {
+        fail(error);
+    }
+});
+
+// Starts write `id`: reads the value, has the game merge its changes into it
+// (web_store_merge), puts the result and, once the browser has committed it, says so
+// (web_store_written) and tells the other tabs.
+EM_JS(void, store_start_write, (int id), {
+    const store = Module.store, name = store.key;
+    ++store.writing;
+    const finish = (written, error) => {
+        --store.writing;
+        if (!written) Module.storeError = store.reasonOf(error);
+        Module["_web_store_written"](id, written ? 1 : 0);
+    };
+    store.connect((db) => {
+        let merged = null, failure = null;
+        try {
+            const transaction = db.transaction("store", "readwrite", {durability: "strict"});
+            const objects = transaction.objectStore("store");
+            const request = objects.get(name);
+            request.onsuccess = () => {
+                const now = request.result;
+                const bytes = typeof now === "string" ? new TextEncoder().encode(now) : new Uint8Array(0);
+                const at = Module["_web_store_merge_buffer"](bytes.length);  // may grow the memory
+                HEAPU8.set(bytes, at);
+                const kind = now === undefined ? 0 : typeof now === "string" ? 1 : 2;
+                if (!Module["_web_store_merge"](id, bytes.length, kind)) return transaction.abort();
+                merged = Module.storeMerged;
+                Module.storeMerged = null;
+                try {
+                    objects.put(merged, name);
+                } catch (error) {
+                    failure = error;  // the put's own reason (storage full), not the abort's
+                    transaction.abort();
+                }
+            };
+            transaction.oncomplete = () => {
+                store.value = merged;
+                store.changed = false;
+                if (store.channel) store.channel.postMessage("written");
+                finish(true);
+            };
+            transaction.onabort = () => finish(false, failure || transaction.error || "the write was stopped");
+        } catch (error) {
+            finish(false, error);
+        }
+    }, (error) => finish(false, error));
+});
+
+EM_JS(void, store_hand_merged, (const char* bytes, int length), {
+    Module.storeMerged = new TextDecoder().decode(HEAPU8.subarray(bytes, bytes + length));
+});
+
+EM_JS(int, store_error_length, (), {
+    Module.storeValue = Module.storeError || "unknown error";
+    return lengthBytesUTF8(Module.storeValue);
+});
+
+EM_JS(void, store_copy_error, (char* out, int capacity), { stringToUTF8(Module.storeValue, out, capacity); });
+
+enum Text { kOpened, kValue, kFailure, kAside };
+
+std::string text(Text which, int length) {
+    std::string value(static_cast<size_t>(length) + 1, '\0');
+    store_copy(which, value.data(), length + 1);
+    value.resize(static_cast<size_t>(length));
+    return value;
+}
+
+std::string lastError() {
+    const int length = store_error_length();
+    std::string reason(static_cast<size_t>(length) + 1, '\0');
+    store_copy_error(reason.data(), length + 1);
+    reason.resize(static_cast<size_t>(length));
+    return reason;
+}
+
+// The writes under way, by id: each holds its merge and what to call when it is done,
+// so that a write finishes even when the medium that started it is gone.
+struct Write {
+    engine::StoreMedium::Merge merge;
+    engine::StoreMedium::Written done;
+};
+std::map<int, Write>& writes() {
+    static std::map<int, Write> underWay;
+    return underWay;
+}
+
+std::string& mergeBuffer() {
+    static std::string buffer;
+    return buffer;
+}
+
+// What the page found as it opened: the game's first read, and where a damaged value went.
+struct Loaded {
+    std::function<void()> then;
+    bool movingAside = false;
+};
+Loaded& loaded() {
+    static Loaded state;
+    return state;
+}
+
+std::string damagedAside() { return std::string(kStoreKey) + ".damaged"; }
+
+// A value that is no store is moved aside before the game reads it, so that what
+// the store's first read says of it has happened.
+bool damaged(int length) {
+    if (length < 0) return false;
+    if (static_cast<size_t>(length) > engine::StoreMedium::kLargestStore) return true;
+    return !engine::KeyValueStore::parse(text(kOpened, length));
+}
+
+class IndexedStore final : public engine::StoreMedium {
+public:
+    ReadStatus read(std::string& bytes, std::string& reason) override {
+        if (firstRead_) return readOpened(bytes, reason);
+        const int length = store_value_length();
+        if (length < 0) return ReadStatus::Absent;
+        if (static_cast<size_t>(length) > kLargestStore) return tooLarge(length, reason);
+        bytes = text(kValue, length);
+        return ReadStatus::Ok;
+    }
+
+    bool writeDurably(const std::string&, std::string& reason) override {
+        reason = "the browser's database is written by transactions";
+        return false;
+    }
+
+    bool writesLater() const override { return true; }
+
+    void startMerged(Merge merge, Written done) override {
+        static int lastId = 0;
+        const int id = ++lastId;
+        writes().emplace(id, Write{std::move(merge), std::move(done)});
+        store_start_write(id);
+    }
+
+    std::string setAside(std::string& reason) override {
+        int moved = 0;
+        const int length = store_aside_length(&moved);
+        if (length < 0) {
+            reason = "it was not moved as the page opened";
+            return {};
+        }
+        if (moved) return "IndexedDB \"" + text(kAside, length) + "\"";
+        reason = text(kAside, length);
+        return {};
+    }
+
+    bool changedElsewhere() override { return store_changed() != 0; }
+
+    std::string location() const override { return "IndexedDB \"" + std::string(kStoreKey) + "\""; }
+
+private:
+    ReadStatus readOpened(std::string& bytes, std::string& reason) {
+        firstRead_ = false;
+        const int length = store_opened_length();
+        if (length == -1) return ReadStatus::Absent;
+        if (length < -1) {
+            reason = text(kFailure, -2 - length);
+            return ReadStatus::Error;
+        }
+        if (static_cast<size_t>(length) > kLargestStore) return tooLarge(length, reason);
+        bytes = text(kOpened, length);
+        return ReadStatus::Ok;
+    }
+
+    static ReadStatus tooLarge(int length, std::string& reason) {
+        reason = std::to_string(length) + " bytes, more than the " + std::to_string(kLargestStore) + " a store may hold";
+        return ReadStatus::TooLarge;
+    }
+
+    bool firstRead_ = true;
+};
+
+}  // namespace
+
+void loadIndexedStore(std::function<void()> then) {
+    loaded().then = std::move(then);
+    store_load(kStoreKey);
+}
+
+std::unique_ptr<engine::StoreMedium> openIndexedStore() { return std::make_unique<IndexedStore>(); }
+
+}  // namespace web
+
+extern "C" {
+
+// The database was read as the page opened (or could not be), or a damaged value was moved aside.
+EMSCRIPTEN_KEEPALIVE void web_store_loaded() {
+    auto& loaded = web::loaded();
+    if (!loaded.movingAside && web::damaged(web::store_opened_length())) {
+        loaded.movingAside = true;
+        web::store_move_aside(web::damagedAside().c_str());
+        return;
+    }
+    if (auto then = std::exchange(loaded.then, nullptr)) then();
+}
+
+// Room for the value there now, which web_store_merge reads.
+EMSCRIPTEN_KEEPALIVE char* web_store_merge_buffer(int length) {
+    web::mergeBuffer().assign(static_cast<size_t>(length), '\0');
+    return web::mergeBuffer().data();
+}
+
+// Merges write `id`'s changes into the value there now, which is in the buffer: `kind`
+// 0 when there is none, 1 when it is the text, 2 when it is no text at all. The result
+// goes to Module.storeMerged; 0 when there is no such write.
+EMSCRIPTEN_KEEPALIVE int web_store_merge(int id, int length, int kind) {
+    auto write = web::writes().find(id);
+    if (write == web::writes().end()) return 0;
+    std::string& buffer = web::mergeBuffer();
+    buffer.resize(static_cast<size_t>(length));
+    std::optional<std::string> now;
+    if (kind != 2) now = std::move(buffer);
+    const std::string merged = write->second.merge(now);
+    web::store_hand_merged(merged.data(), static_cast<int>(merged.size()));
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void web_store_written(int id, int written) {
+    auto write = web::writes().find(id);
+    if (write == web::writes().end()) return;
+    auto done = std::move(write->second.done);
+    web::writes().erase(write);
+    done(written != 0, written ? std::string() : web::lastError());
+}
+
+}  // extern "C"
