@@ -10,91 +10,16 @@
 namespace web {
 namespace {
 
-// The database's state lives in Module.store: `db` (the open connection, none until
-// opened or once closed), `value` (the value as this tab last read or wrote it: a
-// string, or null when there is none), `opened` (the value as the page opened, what
-// the game starts from), `failure` (why the database could not be opened or read),
-// `aside` (where a damaged value went, or why it could not go), `changed` (another
-// tab wrote since this one last looked) and `writing` (the writes under way). Text
-// crosses as UTF-8 bytes and a length, so a NUL in it is kept.
-EM_JS(void, store_load, (const char* key), {
-    const name = UTF8ToString(key);
-    const reasonOf = (error) => String(error && error.name ? error.name + ": " + error.message : error);
-    const store = Module.store = {db: null, value: null, opened: null, failure: null, aside: null, changed: false,
-                                  writing: 0, key: name, reasonOf: reasonOf};
-    const done = () => Module["_web_store_loaded"]();
-    const fail = (error) => {
-        store.failure = reasonOf(error);
-        done();
-    };
-    // Another tab wrote: this one reads the value again; the transactions run in order,
-    // so what this tab holds only ever moves on.
-    store.look = () => {
-        if (!store.db) return;
-        try {
-            const request = store.db.transaction("store", "readonly").objectStore("store").get(name);
-            request.onsuccess = () => {
-                const value = typeof request.result === "string" ? request.result : null;
-                if (value === store.value) return;
-                store.value = value;
-                store.changed = true;
-                if (Module["_web_wake"]) Module["_web_wake"]();  // a resting frame loop runs the frame that takes it in
-            };
-        } catch (error) {
-            // closed: the next write opens it again
-        }
-    };
-    store.connect = (then, failed) => {
-        if (store.db) return then(store.db);
-        let opening;
-        try {
-            opening = indexedDB.open("noughts", 1);
-        } catch (error) {
-            return failed(error);
-        }
-        // A new database takes in what the page kept in localStorage before.
-        opening.onupgradeneeded = () => {
-            const objects = opening.result.createObjectStore("store");
-            let before = null;
-            try {
-                before = localStorage.getItem(name);
-            } catch (error) {
-                // no localStorage: nothing to take in
-            }
-            if (before !== null) objects.put(before, name);
-        };
-        opening.onsuccess = () => {
-            const db = store.db = opening.result;
-            db.onversionchange = () => { db.close(); store.db = null; };  // a newer page upgrades it
-            db.onclose = () => { store.db = null; };  // the browser closed it (site data cleared)
-            then(db);
-        };
-        opening.onerror = () => failed(opening.error);
-        opening.onblocked = () => failed(new DOMException("another tab holds the database", "UnknownError"));
-    };
-    if (typeof BroadcastChannel === "function") {
-        store.channel = new BroadcastChannel(name);
-        store.channel.onmessage = store.look;
-    }
-    // A page back from the back-forward cache, or shown again, missed what was said meanwhile.
-    window.addEventListener("pageshow", (event) => { if (event.persisted) store.look(); });
-    document.addEventListener("visibilitychange", () => { if (!document.hidden) store.look(); });
-    store.connect((db) => {
-        try {
-            const request = db.transaction("store", "readonly").objectStore("store").get(name);
-            request.onsuccess = () => {
-                store.opened = store.value = typeof request.result === "string" ? request.result : null;
-                done();
-            };
-            request.onerror = () => fail(request.error);
-        } catch (error) {
-            fail(error);
-        }
-    }, fail);
+// Module.store (indexed_store.js) has opened the database and read the value as
+// noughts.js started; web_store_loaded runs once it is done.
+EM_JS(void, store_when_loaded, (), {
+    Module.store.whenLoaded(() => Module["_web_store_loaded"]());
 });
 
-// The length in UTF-8 bytes of the value the page opened with (-1: none), or of the
-// reason the database could not be read (-2 - length).
+// The value as the page opened, the value now, why the database could not be read,
+// where a damaged value went: each crosses as UTF-8 bytes and a length, so a NUL in it
+// is kept. The length of the first in bytes (-1: none), or of the reason it could not
+// be read (-2 - length).
 EM_JS(int, store_opened_length, (), {
     const store = Module.store;
     if (store.failure !== null) return -2 - lengthBytesUTF8(store.failure);
@@ -127,90 +52,26 @@ EM_JS(int, store_changed, (), {
     return changed ? 1 : 0;
 });
 
-// Moves the value aside to the first of "BASE", "BASE-2", ... that is free, in one
-// transaction, unless another tab wrote it since; then web_store_loaded again.
 EM_JS(void, store_move_aside, (const char* base), {
-    const store = Module.store, name = store.key, first = UTF8ToString(base);
-    const settle = (aside) => {
-        store.aside = aside;
-        Module["_web_store_loaded"]();
-    };
-    const fail = (error) => settle({reason: store.reasonOf(error)});
-    try {
-        const transaction = store.db.transaction("store", "readwrite");
-        const objects = transaction.objectStore("store");
-        let aside = null, failure = null;
-        const keys = objects.getAllKeys();
-        keys.onsuccess = () => {
-            const taken = new Set(keys.result);
-            const request = objects.get(name);
-            request.onsuccess = () => {
-                if (request.result !== store.opened) return transaction.abort();
-                aside = first;
-                for (let n = 2; taken.has(aside); ++n) aside = first + "-" + n;
-                try {
-                    objects.put(request.result, aside);
-                    objects.delete(name);
-                } catch (error) {
-                    failure = error;  // the put's own reason (no room), not the abort's
-                    transaction.abort();
-                }
-            };
-        };
-        transaction.oncomplete = () => {
-            store.value = null;
-            settle({key: aside});
-        };
-        transaction.onabort = () => fail(failure || transaction.error || "another tab has written it since");
-    } catch (error) {
-        fail(error);
-    }
+    Module.store.moveAside(UTF8ToString(base), () => Module["_web_store_loaded"]());
 });
 
-// Starts write `id`: reads the value, has the game merge its changes into it
-// (web_store_merge), puts the result and, once the browser has committed it, says so
-// (web_store_written) and tells the other tabs.
+// Starts write `id`: the game merges its changes into the value there then
+// (web_store_merge), and hears once it is committed or has failed (web_store_written).
 EM_JS(void, store_start_write, (int id), {
-    const store = Module.store, name = store.key;
-    ++store.writing;
-    const finish = (written, error) => {
-        --store.writing;
-        if (!written) Module.storeError = store.reasonOf(error);
+    Module.store.write((now) => {
+        const bytes = typeof now === "string" ? new TextEncoder().encode(now) : new Uint8Array(0);
+        const at = Module["_web_store_merge_buffer"](bytes.length);  // may grow the memory
+        HEAPU8.set(bytes, at);
+        const kind = now === undefined ? 0 : typeof now === "string" ? 1 : 2;
+        if (!Module["_web_store_merge"](id, bytes.length, kind)) return null;
+        const merged = Module.storeMerged;
+        Module.storeMerged = null;
+        return merged;
+    }, (written, reason) => {
+        Module.storeError = reason;
         Module["_web_store_written"](id, written ? 1 : 0);
-    };
-    store.connect((db) => {
-        let merged = null, failure = null;
-        try {
-            const transaction = db.transaction("store", "readwrite", {durability: "strict"});
-            const objects = transaction.objectStore("store");
-            const request = objects.get(name);
-            request.onsuccess = () => {
-                const now = request.result;
-                const bytes = typeof now === "string" ? new TextEncoder().encode(now) : new Uint8Array(0);
-                const at = Module["_web_store_merge_buffer"](bytes.length);  // may grow the memory
-                HEAPU8.set(bytes, at);
-                const kind = now === undefined ? 0 : typeof now === "string" ? 1 : 2;
-                if (!Module["_web_store_merge"](id, bytes.length, kind)) return transaction.abort();
-                merged = Module.storeMerged;
-                Module.storeMerged = null;
-                try {
-                    objects.put(merged, name);
-                } catch (error) {
-                    failure = error;  // the put's own reason (storage full), not the abort's
-                    transaction.abort();
-                }
-            };
-            transaction.oncomplete = () => {
-                store.value = merged;
-                store.changed = false;
-                if (store.channel) store.channel.postMessage("written");
-                finish(true);
-            };
-            transaction.onabort = () => finish(false, failure || transaction.error || "the write was stopped");
-        } catch (error) {
-            finish(false, error);
-        }
-    }, (error) => finish(false, error));
+    });
 });
 
 EM_JS(void, store_hand_merged, (const char* bytes, int length), {
@@ -344,7 +205,7 @@ private:
 
 void loadIndexedStore(std::function<void()> then) {
     loaded().then = std::move(then);
-    store_load(kStoreKey);
+    store_when_loaded();
 }
 
 std::unique_ptr<engine::StoreMedium> openIndexedStore() { return std::make_unique<IndexedStore>(); }

@@ -31,7 +31,7 @@ const LINE = /^[VDIWEF]\/[\w-]+: /;
 // A round of two players (touches, a round end) with the storage refusing every
 // write (an error line from the store); the console's lines.
 function refuseWrites() {
-  Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded', 'QuotaExceededError'); };
+  IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded', 'QuotaExceededError'); };
 }
 
 async function consoleOfARound(query) {
@@ -54,7 +54,7 @@ async function consoleOfARound(query) {
 
 test('a release page writes warnings and errors only', {skip}, async () => {
   const lines = await consoleOfARound('');
-  assert.ok(lines.some((line) => line.startsWith('E/engine: store local storage')), `the store's error:\n${lines.join('\n')}`);
+  assert.ok(lines.some((line) => line.startsWith('E/engine: store IndexedDB')), `the store's error:\n${lines.join('\n')}`);
   assert.deepEqual(lines.filter((line) => !/^[WEF]\//.test(line)), [], 'no line below a warning');
 });
 
