@@ -5,8 +5,8 @@
 // page, on every engine, as a phone's browser sends them.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, withGameAfterAnotherPage, withGameOffline, CAME_FROM, CELLS, assertClean, cellsShown,
-  storeEntries} from './harness.mjs';
+import {sharedBrowser, withGame, withGameAfterAnotherPage, withGameOffline, CAME_FROM, CELLS, PHONE, Game, assertClean,
+  cellsShown, storeEntries} from './harness.mjs';
 import {menuInPlace, openTwoPlayers, openLevel1, twoPlayerWin, level1Round, press, sceneShown, key, tabTo, tapCell}
   from './flows.mjs';
 import {ENGINES, chosenEngines} from './drivers/engines.mjs';
@@ -84,6 +84,29 @@ export function engineTests(name) {
       await game.reload();
       assert.deepEqual(twoPlayerCounters(await game.store()), [1, 0, 0], 'after a reload');
     });
+  });
+
+  test(`${name}: two tabs count every round played in either, and each is told of the other's`,
+       {skip: skip || (!engine.twoTabs && 'its driver opens one tab on a storage')}, async () => {
+    const context = await shared.browser.newContext({viewport: PHONE});
+    try {
+      const tabs = [await Game.open(context, shared.url), await Game.open(context, shared.url)];
+      for (const tab of tabs) {
+        await tab.page.bringToFront();  // where a tab behind takes no input
+        await openTwoPlayers(tab);
+      }
+      for (const [wins, tab] of tabs.entries()) {
+        await tab.page.bringToFront();
+        await twoPlayerWin(tab);
+        await tab.step(6);
+        const stored = await tab.store();
+        assert.deepEqual(twoPlayerCounters(stored), [wins + 1, 0, 0]);
+        await tabs[1 - wins].toldOf(stored);
+      }
+      for (const tab of tabs) assertClean(tab);
+    } finally {
+      await context.close();
+    }
   });
 
   flow('a level 1 round by touch, to its end, counted once', async () => {
