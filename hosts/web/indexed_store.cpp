@@ -78,12 +78,9 @@ EM_JS(void, store_hand_merged, (const char* bytes, int length), {
     Module.storeMerged = new TextDecoder().decode(HEAPU8.subarray(bytes, bytes + length));
 });
 
-EM_JS(int, store_error_length, (), {
-    Module.storeValue = Module.storeError || "unknown error";
-    return lengthBytesUTF8(Module.storeValue);
-});
-
-EM_JS(void, store_copy_error, (char* out, int capacity), { stringToUTF8(Module.storeValue, out, capacity); });
+// Why the last write failed.
+EM_JS(int, store_error_length, (), { return lengthBytesUTF8(Module.storeError || "unknown error"); });
+EM_JS(void, store_copy_error, (char* out, int capacity), { stringToUTF8(Module.storeError || "unknown error", out, capacity); });
 
 enum Text { kOpened, kValue, kFailure, kAside };
 
