@@ -1,23 +1,29 @@
-// Two tabs of the game on one site, each run by a renderer process of its own (as
-// Chromium runs two pages of one context that neither opened), win their rounds at the
-// same moment, round after round: every round of both is counted. A store that each
-// process reads from a copy of its own, brought up to date a few milliseconds after a
-// write in another process (localStorage), counts two such rounds as one.
+// Two tabs of the game on one site, each run by a process of its own, win their rounds
+// at the same moment, round after round: every round of both is counted. A store that
+// each process reads from a copy of its own, brought up to date a few milliseconds
+// after a write in another process (localStorage), counts two such rounds as one.
+//
+// Two pages of one context are two processes on every engine as the drivers open
+// them: Chromium gives a page that no other page opened a renderer of its own (one
+// that window.open opens with an opener shares its opener's, as do all pages of a site
+// under --process-per-site); Firefox gives each page of a site a content process of its
+// own, up to four, and WebKit a web process to each window. Each page is shown in a
+// window of its own (a hidden game rests).
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, Game, PHONE, CELLS, assertClean, storeEntries} from './harness.mjs';
+import {chosenEngines} from './drivers/engines.mjs';
 import {openTwoPlayers, tapCell, press} from './flows.mjs';
 
 // Whether the page's store is one the browser keeps consistent across its processes
 // (transactions it serialises); until it is, this test fails, and is a todo.
 const STORE_SHARED_ACROSS_PROCESSES = false;
+const todo = !STORE_SHARED_ACROSS_PROCESSES && 'the page\'s store is not yet consistent across processes';
 
 const ROUNDS = 3;
 const ARM_MS = 150;  // from the test to both tabs, with time to spare on a loaded machine
 const STORED_WITHIN_MS = 3000;
 const POLL_MS = 10;
-
-const shared = sharedBrowser({before, after});
 
 const twoPlayerWins = async (game) => storeEntries(await game.store()).SCORE_P1_22_KEY ?? 0;
 
@@ -76,23 +82,25 @@ async function nextRound(game) {
   await game.seconds(1.3);
 }
 
-test('two tabs in two processes that win at the same moment count every round of both',
-     {todo: !STORE_SHARED_ACROSS_PROCESSES && 'the page\'s store is not yet consistent across processes'}, async () => {
-  const context = await shared.browser.newContext({viewport: PHONE});
-  try {
-    const games = [await Game.open(context, shared.url), await Game.open(context, shared.url)];
-    await Promise.all(games.map(openTwoPlayers));
-    for (let round = 1; round <= ROUNDS; round++) {
-      if (round > 1) await Promise.all(games.map(nextRound));
-      await Promise.all(games.map(oneMoveShort));
-      const [first, second] = await winTogether(games);
-      const apart = Math.abs(first.tappedAt - second.tappedAt).toFixed(1);
-      const read = await storedWins(games, 2 * round);
-      assert.deepEqual(read, [2 * round, 2 * round],
-                       `after round ${round}, won in both tabs ${apart} ms apart, the tabs read ${read} wins from the store`);
+for (const name of chosenEngines()) {
+  const shared = sharedBrowser({before, after}, [], {engine: name});
+  test(`${name}: two tabs in two processes that win at the same moment count every round of both`, {todo}, async () => {
+    const context = await shared.browser.newContext({viewport: PHONE});
+    try {
+      const games = [await Game.open(context, shared.url), await Game.open(context, shared.url)];
+      await Promise.all(games.map(openTwoPlayers));
+      for (let round = 1; round <= ROUNDS; round++) {
+        if (round > 1) await Promise.all(games.map(nextRound));
+        await Promise.all(games.map(oneMoveShort));
+        const [first, second] = await winTogether(games);
+        const apart = Math.abs(first.tappedAt - second.tappedAt).toFixed(1);
+        const read = await storedWins(games, 2 * round);
+        assert.deepEqual(read, [2 * round, 2 * round],
+                         `after round ${round}, won in both tabs ${apart} ms apart, the tabs read ${read} wins from the store`);
+      }
+      games.forEach(assertClean);
+    } finally {
+      await context.close();
     }
-    games.forEach(assertClean);
-  } finally {
-    await context.close();
-  }
-});
+  });
+}
