@@ -39,7 +39,7 @@ function armWinningTap({at, x, y, frames}) {
     document.getElementById('canvas').dispatchEvent(new MouseEvent('mousedown', fields));
     window.dispatchEvent(new MouseEvent('mouseup', fields));
     window.noughts.step(frames);
-    window.winningTap = {tappedAt, steppedAt: performance.timeOrigin + performance.now()};
+    window.winningTap = {tappedAt};
   }, Math.max(0, at - Date.now() - 10));
 }
 
@@ -49,7 +49,7 @@ async function oneMoveShort(game) {
 }
 
 // Both tabs tap their winning cell at the same millisecond; resolves with when each
-// tapped and had run its frames, in milliseconds since the epoch.
+// tapped, in milliseconds since the epoch.
 async function winTogether(games) {
   const at = Date.now() + ARM_MS;
   const from = games.map((game) => game.log.length);
