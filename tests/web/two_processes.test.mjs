@@ -9,7 +9,7 @@
 // under --process-per-site); Firefox gives each page of a site a content process of its
 // own, up to four, and WebKit a web process to each window. Each page is shown in a
 // window of its own (a hidden game rests).
-import {test, before, after} from 'node:test';
+import {describe, test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {sharedBrowser, Game, PHONE, CELLS, assertClean, storeEntries} from './harness.mjs';
 import {chosenEngines} from './drivers/engines.mjs';
@@ -82,25 +82,28 @@ async function nextRound(game) {
   await game.seconds(1.3);
 }
 
-for (const name of chosenEngines()) {
-  const shared = sharedBrowser({before, after}, [], {engine: name});
-  test(`${name}: two tabs in two processes that win at the same moment count every round of both`, {todo}, async () => {
-    const context = await shared.browser.newContext({viewport: PHONE});
-    try {
-      const games = [await Game.open(context, shared.url), await Game.open(context, shared.url)];
-      await Promise.all(games.map(openTwoPlayers));
-      for (let round = 1; round <= ROUNDS; round++) {
-        if (round > 1) await Promise.all(games.map(nextRound));
-        await Promise.all(games.map(oneMoveShort));
-        const [first, second] = await winTogether(games);
-        const apart = Math.abs(first.tappedAt - second.tappedAt).toFixed(1);
-        const read = await storedWins(games, 2 * round);
-        assert.deepEqual(read, [2 * round, 2 * round],
-                         `after round ${round}, won in both tabs ${apart} ms apart, the tabs read ${read} wins from the store`);
+// The engines side by side, each with a browser of its own.
+describe('two tabs in two processes', {concurrency: true}, () => {
+  for (const name of chosenEngines()) {
+    const shared = sharedBrowser({before, after}, [], {engine: name});
+    test(`${name}: two tabs in two processes that win at the same moment count every round of both`, {todo}, async () => {
+      const context = await shared.browser.newContext({viewport: PHONE});
+      try {
+        const games = [await Game.open(context, shared.url), await Game.open(context, shared.url)];
+        await Promise.all(games.map(openTwoPlayers));
+        for (let round = 1; round <= ROUNDS; round++) {
+          if (round > 1) await Promise.all(games.map(nextRound));
+          await Promise.all(games.map(oneMoveShort));
+          const [first, second] = await winTogether(games);
+          const apart = Math.abs(first.tappedAt - second.tappedAt).toFixed(1);
+          const read = await storedWins(games, 2 * round);
+          assert.deepEqual(read, [2 * round, 2 * round],
+                           `after round ${round}, won in both tabs ${apart} ms apart, the tabs read ${read} wins from the store`);
+        }
+        games.forEach(assertClean);
+      } finally {
+        await context.close();
       }
-      games.forEach(assertClean);
-    } finally {
-      await context.close();
-    }
-  });
-}
+    });
+  }
+});
