@@ -44,12 +44,20 @@ export async function launch() {
     env: {...process.env, DISPLAY: display.name},
   });
   return {
-    // A context of its own storage, with one page at the viewport's size.
+    // A context of its own storage, with pages at the viewport's size. A page after
+    // the first opens in a window of its own, as a tab behind another would be hidden
+    // (and a hidden game rests); Firefox runs it in a content process of its own.
     async newContext({viewport}) {
       const context = await browser.createBrowserContext();
+      let opened = 0;
+      const newWindow = async () => {
+        const known = new Set(await context.pages());
+        await context.userContext.createBrowsingContext('window');
+        return (await context.pages()).find((page) => !known.has(page));
+      };
       return {
         async newPage() {
-          const page = await context.newPage();
+          const page = opened++ === 0 ? await context.newPage() : await newWindow();
           await page.setViewport(viewport);
           return new FirefoxPage(page);
         },

@@ -1,9 +1,9 @@
 // WebKitGTK through its WebDriver (WebKitWebDriver driving MiniBrowser, W3C WebDriver
 // over HTTP), headed on a virtual display of its own. A context is a session of its
-// own (sessions never share storage) with its one page, which offers the part of
-// Playwright's page that the tests use. The driver hears no console events: the test
-// variant of the site keeps its console in window.noughts.console, read here after
-// every call and while anything listens. Touches are dispatched in the page (the
+// own (sessions never share storage); its pages, each a window of the session (and a
+// web process of its own), offer the part of Playwright's page that the tests use.
+// The driver hears no console events: the test variant of the site keeps its console
+// in window.noughts.console, read here after every call and while anything listens. Touches are dispatched in the page (the
 // driver turns touch actions into mouse events).
 import {spawn} from 'node:child_process';
 import {createServer} from 'node:net';
@@ -152,13 +152,35 @@ function crop(picture, {x, y, width, height}) {
   return {width: w, height: h, data};
 }
 
-class WebKitPage {
-  constructor(driver, session) {
+// A session's commands, one at a time (the driver may not take two), each to the
+// window it names: the driver's current window is switched when another is named.
+class Session {
+  constructor(driver, id) {
     this.driver = driver;
+    this.id = id;
+    this.queue = Promise.resolve();
+    this.current = null;
+  }
+
+  command(window, method, path, body, options) {
+    const run = this.queue.then(async () => {
+      if (window !== this.current) {
+        await this.driver.call('POST', `/session/${this.id}/window`, {handle: window}, {repeatable: true});
+        this.current = window;
+      }
+      return this.driver.call(method, `/session/${this.id}${path}`, body, options);
+    });
+    this.queue = run.catch(() => {});
+    return run;
+  }
+}
+
+class WebKitPage {
+  constructor(session, window) {
     this.session = session;
+    this.window = window;
     this.listeners = {console: [], pageerror: []};
     this.heard = 0;  // console entries of the current document passed on
-    this.queue = Promise.resolve();  // one command at a time: the driver may not take two
     this.busy = 0;
     this.mouse = {click: (x, y) => this.pointer('mouse', x, y)};
     this.touchscreen = {tap: (x, y) => dispatchTap(this, {x, y})};
@@ -167,8 +189,8 @@ class WebKitPage {
 
   command(method, path, body, options) {
     this.busy += 1;
-    const run = this.queue.then(() => this.driver.call(method, `/session/${this.session}${path}`, body, options));
-    this.queue = run.catch(() => {}).finally(() => { this.busy -= 1; });
+    const run = this.session.command(this.window, method, path, body, options);
+    run.catch(() => {}).finally(() => { this.busy -= 1; });
     return run;
   }
 
@@ -268,9 +290,11 @@ class WebKitPage {
             text: await this.command('GET', `/element/${id}/text`)};
   }
 
+  stopHearing() { clearInterval(this.poller); }
+
   async close() {
-    clearInterval(this.poller);
-    await this.command('DELETE', '');
+    this.stopHearing();
+    await this.command('DELETE', '/window');
   }
 }
 
@@ -278,13 +302,28 @@ export async function launch() {
   const display = await startDisplay();
   const driver = await Driver.start(display.name);
   return {
-    // A session of its own, its window sized so that its page is about the viewport.
+    // A session of its own; its first page is the session's window, each later one a
+    // new window; each window sized so that its page is about the viewport.
     async newContext({viewport}) {
       const {sessionId} = await driver.call('POST', '/session', {capabilities: {alwaysMatch: {
         'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']}}}}, {repeatable: true, ms: SESSION_MS});
-      const page = new WebKitPage(driver, sessionId);
-      await page.command('POST', '/window/rect', {width: Math.max(MIN_WIDTH, viewport.width), height: viewport.height});
-      return {newPage: async () => page, close: () => page.close()};
+      const session = new Session(driver, sessionId);
+      session.current = await driver.call('GET', `/session/${sessionId}/window`);
+      const pages = [];
+      return {
+        async newPage() {
+          const window = pages.length === 0 ? session.current
+            : (await session.command(session.current, 'POST', '/window/new', {type: 'window'})).handle;
+          const page = new WebKitPage(session, window);
+          pages.push(page);
+          await page.command('POST', '/window/rect', {width: Math.max(MIN_WIDTH, viewport.width), height: viewport.height});
+          return page;
+        },
+        async close() {
+          for (const page of pages) page.stopHearing();
+          await session.command(session.current, 'DELETE', '');
+        },
+      };
     },
     async close() {
       await driver.stop();
