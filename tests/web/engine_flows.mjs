@@ -86,17 +86,12 @@ export function engineTests(name) {
     });
   });
 
-  test(`${name}: two tabs count every round played in either, and each is told of the other's`,
-       {skip: skip || (!engine.twoTabs && 'its driver opens one tab on a storage')}, async () => {
+  flow('two tabs count every round played in either, and each is told of the other\'s', async () => {
     const context = await shared.browser.newContext({viewport: PHONE});
     try {
       const tabs = [await Game.open(context, shared.url), await Game.open(context, shared.url)];
-      for (const tab of tabs) {
-        await tab.page.bringToFront();  // where a tab behind takes no input
-        await openTwoPlayers(tab);
-      }
+      for (const tab of tabs) await openTwoPlayers(tab);
       for (const [wins, tab] of tabs.entries()) {
-        await tab.page.bringToFront();
         await twoPlayerWin(tab);
         await tab.step(6);
         const stored = await tab.store();

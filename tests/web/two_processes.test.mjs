@@ -15,11 +15,6 @@ import {sharedBrowser, Game, PHONE, CELLS, assertClean, storeEntries} from './ha
 import {chosenEngines} from './drivers/engines.mjs';
 import {openTwoPlayers, tapCell, press} from './flows.mjs';
 
-// Whether the page's store is one the browser keeps consistent across its processes
-// (transactions it serialises); until it is, this test fails, and is a todo.
-const STORE_SHARED_ACROSS_PROCESSES = false;
-const todo = !STORE_SHARED_ACROSS_PROCESSES && 'the page\'s store is not yet consistent across processes';
-
 const ROUNDS = 3;
 const ARM_MS = 150;  // from the test to both tabs, with time to spare on a loaded machine
 const STORED_WITHIN_MS = 3000;
@@ -86,7 +81,7 @@ async function nextRound(game) {
 describe('two tabs in two processes', {concurrency: true}, () => {
   for (const name of chosenEngines()) {
     const shared = sharedBrowser({before, after}, [], {engine: name});
-    test(`${name}: two tabs in two processes that win at the same moment count every round of both`, {todo}, async () => {
+    test(`${name}: two tabs in two processes that win at the same moment count every round of both`, async () => {
       const context = await shared.browser.newContext({viewport: PHONE});
       try {
         const games = [await Game.open(context, shared.url), await Game.open(context, shared.url)];

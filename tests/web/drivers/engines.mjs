@@ -6,8 +6,6 @@
 // clip, on 'console' and 'pageerror'). `liveRegion(page)` reads the live region and
 // `focused(page)` the focused element's role and name as the engine's assistive
 // technology gets them, where its driver can (Firefox's cannot: there the page's own).
-// `twoTabs`: a context's `newPage()` opens another tab on the same storage, and its
-// pages offer `bringToFront()` (WebKit's driver has one page a session).
 //
 // NOUGHTS_WEB_ENGINES (a comma-separated list, say "chromium,firefox") narrows the
 // engines the cross-engine tests run on; all three by default.
@@ -28,11 +26,11 @@ const launcher = (launch, programs, packages) => async (...args) => {
 
 export const ENGINES = {
   chromium: {launch: launcher(chromium.launch, ['/usr/bin/chromium'], 'chromium'),
-             liveRegion: chromium.liveRegion, focused: chromium.focused, twoTabs: true},
+             liveRegion: chromium.liveRegion, focused: chromium.focused},
   webkit: {launch: launcher(webkit.launch, ['/usr/bin/WebKitWebDriver', webkit.MINIBROWSER, '/usr/bin/Xvfb'], 'webkit2gtk-driver, xvfb'),
            liveRegion: webkit.liveRegion, focused: webkit.focused},
   firefox: {launch: launcher(firefox.launch, ['/usr/bin/firefox-esr', '/usr/bin/Xvfb'], 'firefox-esr, xvfb'),
-            liveRegion: firefox.liveRegion, focused: firefox.focused, twoTabs: true},
+            liveRegion: firefox.liveRegion, focused: firefox.focused},
 };
 
 export function chosenEngines() {

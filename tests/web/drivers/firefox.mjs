@@ -26,7 +26,6 @@ class FirefoxPage {
   goto(url) { return this.raw.goto(url); }
   reload() { return this.raw.reload(); }
   goBack() { return this.raw.goBack(); }
-  bringToFront() { return this.raw.bringToFront(); }
   // The page's own address: after a history change puppeteer's may lag behind.
   url() { return this.raw.evaluate(() => location.href); }
   evaluate(fn, arg) { return this.raw.evaluate(fn, arg); }
