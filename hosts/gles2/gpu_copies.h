@@ -27,6 +27,10 @@ public:
     // vertex attributes, the bound texture, blending and the scissor test changed: the
     // caller sets its own again.
     void make(Pictures::Picture& picture);
+    // Makes the program now, as the first make() would.
+    void prepare() {
+        if (!program_ && !failed_) init();
+    }
 
 private:
     bool init();

@@ -95,6 +95,9 @@ public:
 
     // Compiles the programs and makes the buffers; false (with a log line) on failure.
     bool init();
+    // Compiles the program that makes smaller copies on the GPU now rather than in the
+    // first frame that needs one (a browser's compile can hold that frame up).
+    void prepareGpuCopies() { copies_.prepare(); }
     // Decodes every PNG of the game's assets (on `workers` threads besides this one)
     // and draws each once out of sight, so that no driver prepares a texture or a blend in
     // the middle of an animation. Returns how many were decoded.

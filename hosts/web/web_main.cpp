@@ -333,6 +333,7 @@ void startGame() {
 
 void makeProgram() {
     if (host->renderer.init()) {
+        later([] { host->renderer.prepareGpuCopies(); });  // while the fonts load
         start_when_fonts_ready();
     } else {
         show_error("This browser's WebGL cannot draw the game.");
