@@ -12,7 +12,8 @@
 //
 // The engine's store says what went wrong, with the browser's reason, once. A database
 // that cannot be opened or read (storage disabled: a sandboxed page; blocked for a
-// moment) is never written in that session: the game plays on from memory. Storage
+// moment; no answer within 3 s) is never written in that session: the game plays on
+// from memory. Storage
 // full: the game plays on from memory and every flush tries again. A damaged value,
 // or one longer than a store may be, is moved aside under "noughts/store.damaged" (then
 // "noughts/store.damaged-2", ...) as the page opens, in one transaction, never deleted;

@@ -13,11 +13,15 @@ Module.store = (() => {
   const NAME = 'noughts/store';
   const reasonOf = (error) => String(error && error.name ? error.name + ': ' + error.message : error);
   const textOr = (value) => (typeof value === 'string' ? value : null);
+  // A database that has not answered by then is given up for the session (a browser's
+  // database can hang): the game starts, from memory.
+  const ANSWER_WITHIN_MS = 3000;
   const store = {db: null, value: null, opened: null, failure: null, aside: null, changed: false, writing: 0};
   let loaded = false;
   let whenLoaded = null;
 
   function settle() {
+    if (loaded) return;
     loaded = true;
     if (whenLoaded) whenLoaded();
   }
@@ -75,7 +79,9 @@ Module.store = (() => {
   // Calls `then` once the value is read (or could not be).
   store.whenLoaded = (then) => {
     whenLoaded = then;
-    if (loaded) then();
+    if (loaded) return then();
+    setTimeout(() => failed(new DOMException(`the browser's database did not answer within ${ANSWER_WITHIN_MS / 1000} s`,
+                                             'TimeoutError')), ANSWER_WITHIN_MS);
   };
 
   // Moves the value aside to the first of `first`, `first`-2, ... that is free, in one
@@ -163,14 +169,16 @@ Module.store = (() => {
   window.addEventListener('pageshow', (event) => { if (event.persisted) look(); });
   document.addEventListener('visibilitychange', () => { if (!document.hidden) look(); });
 
-  const failed = (error) => {
+  function failed(error) {
+    if (loaded) return;
     store.failure = reasonOf(error);
     settle();
-  };
+  }
   connect((db) => {
     try {
       const request = db.transaction('store', 'readonly').objectStore('store').get(NAME);
       request.onsuccess = () => {
+        if (loaded) return;  // given up meanwhile
         store.opened = store.value = textOr(request.result);
         settle();
       };

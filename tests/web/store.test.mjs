@@ -77,8 +77,8 @@ test('the counters an earlier page kept in localStorage are taken in', async () 
 });
 
 // Init scripts that take the page's storage away as browsers do: a sandboxed page
-// throws at every access, a full one refuses every write, by the put itself or by the
-// transaction's abort.
+// throws at every access, a hung database never answers, a full one refuses every
+// write, by the put itself or by the transaction's abort.
 const NO_STORAGE = [
   {name: 'disabled', script: () => {
     for (const name of ['indexedDB', 'localStorage']) {
@@ -88,6 +88,10 @@ const NO_STORAGE = [
     }
   }, says: 'cannot be read (SecurityError: The document is sandboxed); left alone; counters kept in memory only',
   notice: 'Your scores are not being saved: IndexedDB "noughts/store" cannot be read (SecurityError: The document is sandboxed). They are kept until the game closes.'},
+  {name: 'that never answers', script: () => {
+    IDBFactory.prototype.open = function () { return {}; };  // a request whose events never come
+  }, says: 'cannot be read (TimeoutError: the browser\'s database did not answer within 3 s); left alone; counters kept in memory only',
+  notice: 'Your scores are not being saved: IndexedDB "noughts/store" cannot be read (TimeoutError: the browser\'s database did not answer within 3 s). They are kept until the game closes.'},
   {name: 'full', script: () => {
     IDBObjectStore.prototype.put = function () { throw new DOMException('The quota has been exceeded', 'QuotaExceededError'); };
   }, says: 'could not be written (QuotaExceededError: The quota has been exceeded); will try again at the next save',
