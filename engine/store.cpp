@@ -146,6 +146,12 @@ protected:
 
     bool idle() const { return !due_ && !writing_; }
 
+    // Under the lock: the changes are written with the next write.
+    void queue(const Changes& changes) {
+        addChanges(waiting_, changes);
+        due_ = true;
+    }
+
     // Under the lock: the changes of the write that starts now.
     Changes startWrite() {
         due_ = false;
@@ -221,8 +227,7 @@ public:
     void submit(const Changes& changes) override {
         {
             std::lock_guard lock(mutex_);
-            addChanges(waiting_, changes);
-            due_ = true;
+            queue(changes);
         }
         wake_.notify_one();
     }
@@ -267,8 +272,7 @@ public:
 
     void submit(const Changes& changes) override {
         std::unique_lock lock(mutex_);
-        addChanges(waiting_, changes);
-        due_ = true;
+        queue(changes);
         startNext(lock);
     }
 
@@ -296,7 +300,7 @@ private:
             finishWrite(Outcome{ok, reason}, changes, std::move(*written));
             if (ok) startNext(relock);  // a failed write is tried again at the next flush
         });
-        if (!lock.owns_lock()) lock.lock();
+        lock.lock();
     }
 
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
@@ -306,10 +310,10 @@ KeyValueStore::KeyValueStore(std::unique_ptr<StoreMedium> medium) : medium_(std:
     load();
     known_ = entries_;
     if (!medium_) return;
-    if (medium_->writesLater()) {
-        writer_ = std::make_unique<EventedWriter>(*medium_, entries_);
-    } else if (medium_->slowToWrite()) {
-        writer_ = std::make_unique<ThreadedWriter>(*medium_, entries_);
+    switch (medium_->writes()) {
+    case StoreMedium::Writes::InTheCall: break;
+    case StoreMedium::Writes::OnAThread: writer_ = std::make_unique<ThreadedWriter>(*medium_, entries_); break;
+    case StoreMedium::Writes::Later: writer_ = std::make_unique<EventedWriter>(*medium_, entries_); break;
     }
 }
 

@@ -71,12 +71,12 @@ public:
     virtual std::string setAside(std::string& reason) = 0;
     // Where the bytes live, for the log.
     virtual std::string location() const { return "(store)"; }
-    // True when a write may wait on a device: the store then writes in the background.
-    virtual bool slowToWrite() const { return false; }
-
-    // True when writes finish on the host's own events, after the call that starts them
-    // has returned: the store then starts each write with startMerged and never waits for it.
-    virtual bool writesLater() const { return false; }
+    // How the store writes: in the call (memory); on a thread of its own, for a medium
+    // whose writes may wait on a device; or, for a medium whose writes finish on the
+    // host's own events after the call that starts them has returned (a browser's
+    // database), by startMerged, never waiting for them.
+    enum class Writes { InTheCall, OnAThread, Later };
+    virtual Writes writes() const { return Writes::InTheCall; }
     using Written = std::function<void(bool written, const std::string& reason)>;
     // Starts a merged write and calls `done`, on this thread, once it is written or has
     // failed. `merge` holds all it needs, so it may run after the call has returned, and

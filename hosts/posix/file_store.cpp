@@ -360,7 +360,7 @@ public:
     }
 
     std::string location() const override { return path_; }
-    bool slowToWrite() const override { return true; }
+    Writes writes() const override { return Writes::OnAThread; }
 
 private:
     static bool fail(std::string& reason, std::string why) {

@@ -105,7 +105,7 @@ struct Write {
     engine::StoreMedium::Merge merge;
     engine::StoreMedium::Written done;
 };
-std::map<int, Write>& writes() {
+std::map<int, Write>& writesUnderWay() {
     static std::map<int, Write> underWay;
     return underWay;
 }
@@ -151,12 +151,12 @@ public:
         return false;
     }
 
-    bool writesLater() const override { return true; }
+    Writes writes() const override { return Writes::Later; }
 
     void startMerged(Merge merge, Written done) override {
         static int lastId = 0;
         const int id = ++lastId;
-        writes().emplace(id, Write{std::move(merge), std::move(done)});
+        writesUnderWay().emplace(id, Write{std::move(merge), std::move(done)});
         store_start_write(id);
     }
 
@@ -232,8 +232,8 @@ EMSCRIPTEN_KEEPALIVE char* web_store_merge_buffer(int length) {
 // 0 when there is none, 1 when it is the text, 2 when it is no text at all. The result
 // goes to Module.storeMerged; 0 when there is no such write.
 EMSCRIPTEN_KEEPALIVE int web_store_merge(int id, int length, int kind) {
-    auto write = web::writes().find(id);
-    if (write == web::writes().end()) return 0;
+    auto write = web::writesUnderWay().find(id);
+    if (write == web::writesUnderWay().end()) return 0;
     std::string& buffer = web::mergeBuffer();
     buffer.resize(static_cast<size_t>(length));
     std::optional<std::string> now;
@@ -244,10 +244,10 @@ EMSCRIPTEN_KEEPALIVE int web_store_merge(int id, int length, int kind) {
 }
 
 EMSCRIPTEN_KEEPALIVE void web_store_written(int id, int written) {
-    auto write = web::writes().find(id);
-    if (write == web::writes().end()) return;
+    auto write = web::writesUnderWay().find(id);
+    if (write == web::writesUnderWay().end()) return;
     auto done = std::move(write->second.done);
-    web::writes().erase(write);
+    web::writesUnderWay().erase(write);
     done(written != 0, written ? std::string() : web::lastError());
 }
 

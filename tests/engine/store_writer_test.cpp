@@ -86,7 +86,7 @@ public:
         return {};
     }
     std::string location() const override { return "MEDIUM"; }
-    bool slowToWrite() const override { return true; }
+    Writes writes() const override { return Writes::OnAThread; }
 
 private:
     std::shared_ptr<HeldWrites> state_;
@@ -390,7 +390,7 @@ public:
     }
     std::string setAside(std::string&) override { return "aside"; }
     bool changedElsewhere() override { return std::exchange(database_.toldOfAWrite[copy_], char{0}) != 0; }
-    bool writesLater() const override { return true; }
+    Writes writes() const override { return Writes::Later; }
     void startMerged(Merge merge, Written done) override {
         database_.started.push_back({std::move(merge), std::move(done), copy_});
     }
