@@ -16,34 +16,18 @@ EM_JS(void, store_when_loaded, (), {
     Module.store.whenLoaded(() => Module["_web_store_loaded"]());
 });
 
-// The value as the page opened, the value now, why the database could not be read,
-// where a damaged value went: each crosses as UTF-8 bytes and a length, so a NUL in it
-// is kept. The length of the first in bytes (-1: none), or of the reason it could not
-// be read (-2 - length).
-EM_JS(int, store_opened_length, (), {
+// The page's texts (see indexed_store.js), each crossing as UTF-8 bytes and a length,
+// so that a NUL in it is kept: the length of one in bytes, -1 when there is none.
+EM_JS(int, store_text_length, (int which), {
     const store = Module.store;
-    if (store.failure !== null) return -2 - lengthBytesUTF8(store.failure);
-    return store.opened === null ? -1 : lengthBytesUTF8(store.opened);
+    const text = [store.opened, store.value, store.failure, store.asideKey, store.asideReason, store.writeFailure][which];
+    Module.storeText = text;
+    return text === null ? -1 : lengthBytesUTF8(text);
 });
 
-EM_JS(void, store_copy, (int which, char* out, int capacity), {
-    const store = Module.store;
-    const texts = [store.opened, store.value, store.failure, store.aside && (store.aside.key !== undefined ? store.aside.key : store.aside.reason)];
-    stringToUTF8(texts[which], out, capacity);
-});
-
-EM_JS(int, store_value_length, (), {
-    const value = Module.store.value;
-    return value === null ? -1 : lengthBytesUTF8(value);
-});
-
-// The length of where a damaged value went (`moved` 1) or of why it could not go
-// (`moved` 0); -1 when it was not moved.
-EM_JS(int, store_aside_length, (int* moved), {
-    const aside = Module.store.aside;
-    if (aside === null) return -1;
-    HEAP32[moved >> 2] = aside.key !== undefined ? 1 : 0;
-    return lengthBytesUTF8(aside.key !== undefined ? aside.key : aside.reason);
+EM_JS(void, store_copy_text, (char* out, int capacity), {
+    stringToUTF8(Module.storeText, out, capacity);
+    Module.storeText = null;
 });
 
 EM_JS(int, store_changed, (), {
@@ -69,7 +53,7 @@ EM_JS(void, store_start_write, (int id), {
         Module.storeMerged = null;
         return merged;
     }, (written, reason) => {
-        Module.storeError = reason;
+        Module.store.writeFailure = written ? null : reason;
         Module["_web_store_written"](id, written ? 1 : 0);
     });
 });
@@ -78,26 +62,23 @@ EM_JS(void, store_hand_merged, (const char* bytes, int length), {
     Module.storeMerged = new TextDecoder().decode(HEAPU8.subarray(bytes, bytes + length));
 });
 
-// Why the last write failed.
-EM_JS(int, store_error_length, (), { return lengthBytesUTF8(Module.storeError || "unknown error"); });
-EM_JS(void, store_copy_error, (char* out, int capacity), { stringToUTF8(Module.storeError || "unknown error", out, capacity); });
+enum Text { kOpened, kValue, kFailure, kAsideKey, kAsideReason, kWriteFailure };
 
-enum Text { kOpened, kValue, kFailure, kAside };
-
-std::string text(Text which, int length) {
-    std::string value(static_cast<size_t>(length) + 1, '\0');
-    store_copy(which, value.data(), length + 1);
-    value.resize(static_cast<size_t>(length));
-    return value;
+// The text whose length store_text_length just gave.
+std::string copyText(int length) {
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    store_copy_text(text.data(), length + 1);
+    text.resize(static_cast<size_t>(length));
+    return text;
 }
 
-std::string lastError() {
-    const int length = store_error_length();
-    std::string reason(static_cast<size_t>(length) + 1, '\0');
-    store_copy_error(reason.data(), length + 1);
-    reason.resize(static_cast<size_t>(length));
-    return reason;
+std::optional<std::string> pageText(Text which) {
+    const int length = store_text_length(which);
+    if (length < 0) return std::nullopt;
+    return copyText(length);
 }
+
+bool tooLarge(int length) { return static_cast<size_t>(length) > engine::StoreMedium::kLargestStore; }
 
 // The writes under way, by id: each holds its merge and what to call when it is done,
 // so that a write finishes even when the medium that started it is gone.
@@ -115,7 +96,7 @@ std::string& mergeBuffer() {
     return buffer;
 }
 
-// What the page found as it opened: the game's first read, and where a damaged value went.
+// What runs once the value is read (and a damaged one moved aside), and whether that move is under way.
 struct Loaded {
     std::function<void()> then;
     bool movingAside = false;
@@ -125,25 +106,24 @@ Loaded& loaded() {
     return state;
 }
 
-std::string damagedAside() { return std::string(kStoreKey) + ".damaged"; }
-
 // A value that is no store is moved aside before the game reads it, so that what
 // the store's first read says of it has happened.
-bool damaged(int length) {
-    if (length < 0) return false;
-    if (static_cast<size_t>(length) > engine::StoreMedium::kLargestStore) return true;
-    return !engine::KeyValueStore::parse(text(kOpened, length));
+bool openedDamaged() {
+    const int length = store_text_length(kOpened);
+    return length >= 0 && (tooLarge(length) || !engine::KeyValueStore::parse(copyText(length)));
 }
 
 class IndexedStore final : public engine::StoreMedium {
 public:
     ReadStatus read(std::string& bytes, std::string& reason) override {
-        if (firstRead_) return readOpened(bytes, reason);
-        const int length = store_value_length();
-        if (length < 0) return ReadStatus::Absent;
-        if (static_cast<size_t>(length) > kLargestStore) return tooLarge(length, reason);
-        bytes = text(kValue, length);
-        return ReadStatus::Ok;
+        if (std::exchange(firstRead_, false)) {
+            if (auto failure = pageText(kFailure)) {
+                reason = *failure;
+                return ReadStatus::Error;
+            }
+            return readText(kOpened, bytes, reason);
+        }
+        return readText(kValue, bytes, reason);
     }
 
     bool writeDurably(const std::string&, std::string& reason) override {
@@ -161,14 +141,8 @@ public:
     }
 
     std::string setAside(std::string& reason) override {
-        int moved = 0;
-        const int length = store_aside_length(&moved);
-        if (length < 0) {
-            reason = "it was not moved as the page opened";
-            return {};
-        }
-        if (moved) return "IndexedDB \"" + text(kAside, length) + "\"";
-        reason = text(kAside, length);
+        if (auto key = pageText(kAsideKey)) return "IndexedDB \"" + *key + "\"";
+        reason = pageText(kAsideReason).value_or("it was not moved as the page opened");
         return {};
     }
 
@@ -177,22 +151,16 @@ public:
     std::string location() const override { return "IndexedDB \"" + std::string(kStoreKey) + "\""; }
 
 private:
-    ReadStatus readOpened(std::string& bytes, std::string& reason) {
-        firstRead_ = false;
-        const int length = store_opened_length();
-        if (length == -1) return ReadStatus::Absent;
-        if (length < -1) {
-            reason = text(kFailure, -2 - length);
-            return ReadStatus::Error;
+    // A value longer than a store may be is never copied.
+    static ReadStatus readText(Text which, std::string& bytes, std::string& reason) {
+        const int length = store_text_length(which);
+        if (length < 0) return ReadStatus::Absent;
+        if (tooLarge(length)) {
+            reason = std::to_string(length) + " bytes, more than the " + std::to_string(kLargestStore) + " a store may hold";
+            return ReadStatus::TooLarge;
         }
-        if (static_cast<size_t>(length) > kLargestStore) return tooLarge(length, reason);
-        bytes = text(kOpened, length);
+        bytes = copyText(length);
         return ReadStatus::Ok;
-    }
-
-    static ReadStatus tooLarge(int length, std::string& reason) {
-        reason = std::to_string(length) + " bytes, more than the " + std::to_string(kLargestStore) + " a store may hold";
-        return ReadStatus::TooLarge;
     }
 
     bool firstRead_ = true;
@@ -214,9 +182,9 @@ extern "C" {
 // The database was read as the page opened (or could not be), or a damaged value was moved aside.
 EMSCRIPTEN_KEEPALIVE void web_store_loaded() {
     auto& loaded = web::loaded();
-    if (!loaded.movingAside && web::damaged(web::store_opened_length())) {
+    if (!loaded.movingAside && web::openedDamaged()) {
         loaded.movingAside = true;
-        web::store_move_aside(web::damagedAside().c_str());
+        web::store_move_aside((std::string(web::kStoreKey) + ".damaged").c_str());
         return;
     }
     if (auto then = std::exchange(loaded.then, nullptr)) then();
@@ -248,7 +216,7 @@ EMSCRIPTEN_KEEPALIVE void web_store_written(int id, int written) {
     if (write == web::writesUnderWay().end()) return;
     auto done = std::move(write->second.done);
     web::writesUnderWay().erase(write);
-    done(written != 0, written ? std::string() : web::lastError());
+    done(written != 0, written ? std::string() : web::pageText(web::kWriteFailure).value_or("unknown error"));
 }
 
 }  // extern "C"

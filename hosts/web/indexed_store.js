@@ -6,9 +6,10 @@
 // Module.store holds `db` (the open connection, null until opened or once closed),
 // `value` (the value as this tab last read or wrote it: a string, or null when there
 // is none), `opened` (the value as the page opened: what the game starts from),
-// `failure` (why the database could not be opened or read), `aside` (where a damaged
-// value went, {key}, or why it could not go, {reason}), `changed` (another tab wrote
-// since this one last looked) and `writing` (the writes under way).
+// `failure` (why the database could not be opened or read), `asideKey` (where a damaged
+// value went) or `asideReason` (why it could not go), `writeFailure` (why the last
+// write failed), `changed` (another tab wrote since this one last looked) and
+// `writing` (the writes under way). Each text is a string, or null when there is none.
 Module.store = (() => {
   const NAME = 'noughts/store';
   const reasonOf = (error) => String(error && error.name ? error.name + ': ' + error.message : error);
@@ -16,7 +17,8 @@ Module.store = (() => {
   // A database that has not answered by then is given up for the session (a browser's
   // database can hang): the game starts, from memory.
   const ANSWER_WITHIN_MS = 3000;
-  const store = {db: null, value: null, opened: null, failure: null, aside: null, changed: false, writing: 0};
+  const store = {db: null, value: null, opened: null, failure: null, asideKey: null, asideReason: null,
+                 writeFailure: null, changed: false, writing: 0};
   let loaded = false;
   let whenLoaded = null;
 
@@ -88,7 +90,7 @@ Module.store = (() => {
   // transaction, unless another tab wrote it since; then `then`.
   store.moveAside = (first, then) => {
     const fail = (error) => {
-      store.aside = {reason: reasonOf(error)};
+      store.asideReason = reasonOf(error);
       then();
     };
     try {
@@ -114,7 +116,7 @@ Module.store = (() => {
       };
       transaction.oncomplete = () => {
         store.value = null;
-        store.aside = {key: aside};
+        store.asideKey = aside;
         then();
       };
       transaction.onabort = () => fail(failure || transaction.error || 'another tab has written it since');
