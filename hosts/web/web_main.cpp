@@ -5,8 +5,9 @@
 // is never held for long: main() reads the stored counters, then makes the host
 // session, which installs the platform (the console log, the packed resources and the
 // streamed ones, the store in IndexedDB, Web Audio), and starts loading the fonts; the
-// next tasks make the WebGL context and the renderer's program; once the fonts are there the page calls
-// web_start(), which starts the game and the session's frame loop. The pictures of its
+// next tasks make the WebGL context, the renderer's program and the one that makes
+// smaller copies; once the fonts are there the page calls web_start(), which starts the
+// game and the session's frame loop. The pictures of its
 // first scene are fetched first, each made a texture in a task of its own once there,
 // then the frame loop starts with its first frame. After it the page fetches the
 // sounds and every other picture and makes each picture a texture as it comes, one a
