@@ -3,7 +3,7 @@
 // other counted once it has been told (a message on the site's BroadcastChannel).
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, Game, PHONE, assertClean, scoreRegion, difference, storeEntries} from './harness.mjs';
+import {sharedBrowser, withTabs, Game, PHONE, assertClean, scoreRegion, difference, storeEntries} from './harness.mjs';
 import {openTwoPlayers, twoPlayerWin} from './flows.mjs';
 
 const shared = sharedBrowser({before, after});
@@ -18,10 +18,7 @@ async function toldOf(game, stored) {
 }
 
 test('two tabs on one store count every round played in either and show each other\'s', async () => {
-  const context = await shared.browser.newContext({viewport: PHONE});
-  try {
-    const first = await Game.open(context, shared.url);
-    const second = await Game.open(context, shared.url);
+  await withTabs(shared.browser, shared.url, 2, async ([first, second]) => {
     await openTwoPlayers(first);
     await openTwoPlayers(second);
     const none = scoreRegion(await second.shot(), 1);
@@ -41,11 +38,7 @@ test('two tabs on one store count every round played in either and show each oth
     const two = scoreRegion(await first.shot(), 1);
     assert.ok(difference(one, two) > 0.03, 'the first tab shows the second tab\'s win');
     assert.ok(difference(scoreRegion(await second.shot(), 1), two) < 0.01, 'both tabs show two wins');
-    assertClean(first);
-    assertClean(second);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 // A tab that has not heard of the other's write (no message reaches it, as a busy or

@@ -5,7 +5,7 @@
 // page, on every engine, as a phone's browser sends them.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, withGameAfterAnotherPage, withGameOffline, CAME_FROM, CELLS, PHONE, Game, assertClean,
+import {sharedBrowser, withGame, withTabs, withGameAfterAnotherPage, withGameOffline, CAME_FROM, CELLS, assertClean,
   cellsShown, storeEntries} from './harness.mjs';
 import {menuInPlace, openTwoPlayers, openLevel1, twoPlayerWin, level1Round, press, sceneShown, key, tabTo, tapCell}
   from './flows.mjs';
@@ -87,9 +87,7 @@ export function engineTests(name) {
   });
 
   flow('two tabs count every round played in either, and each is told of the other\'s', async () => {
-    const context = await shared.browser.newContext({viewport: PHONE});
-    try {
-      const tabs = [await Game.open(context, shared.url), await Game.open(context, shared.url)];
+    await withTabs(shared.browser, shared.url, 2, async (tabs) => {
       for (const tab of tabs) await openTwoPlayers(tab);
       for (const [wins, tab] of tabs.entries()) {
         await twoPlayerWin(tab);
@@ -98,10 +96,7 @@ export function engineTests(name) {
         assert.deepEqual(twoPlayerCounters(stored), [wins + 1, 0, 0]);
         await tabs[1 - wins].toldOf(stored);
       }
-      for (const tab of tabs) assertClean(tab);
-    } finally {
-      await context.close();
-    }
+    });
   });
 
   flow('a level 1 round by touch, to its end, counted once', async () => {

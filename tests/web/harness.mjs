@@ -344,6 +344,20 @@ export async function withGame(browser, url, {context: contextOptions = {}, ...o
 }
 
 // The page a player came from before the game, for the browser's back button.
+// Runs `body(games, context)` on `count` tabs of the site in one fresh context (they
+// share its storage), and checks each as withGame does.
+export async function withTabs(browser, url, count, body) {
+  const context = await browser.newContext({viewport: PHONE});
+  try {
+    const games = [];
+    for (let tab = 0; tab < count; tab++) games.push(await Game.open(context, url));
+    await body(games, context);
+    games.forEach(assertClean);
+  } finally {
+    await context.close();
+  }
+}
+
 export const CAME_FROM = 'data:text/html,<title>another page</title>';
 
 // Runs `body(game)` on the site opened in a fresh context's page that showed CAME_FROM

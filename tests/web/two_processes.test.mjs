@@ -11,7 +11,7 @@
 // window of its own (a hidden game rests).
 import {describe, test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, Game, PHONE, CELLS, assertClean, storeEntries} from './harness.mjs';
+import {sharedBrowser, withTabs, CELLS, storeEntries} from './harness.mjs';
 import {chosenEngines} from './drivers/engines.mjs';
 import {openTwoPlayers, tapCell, press} from './flows.mjs';
 
@@ -82,9 +82,7 @@ describe('two tabs in two processes', {concurrency: true}, () => {
   for (const name of chosenEngines()) {
     const shared = sharedBrowser({before, after}, [], {engine: name});
     test(`${name}: two tabs in two processes that win at the same moment count every round of both`, async () => {
-      const context = await shared.browser.newContext({viewport: PHONE});
-      try {
-        const games = [await Game.open(context, shared.url), await Game.open(context, shared.url)];
+      await withTabs(shared.browser, shared.url, 2, async (games) => {
         await Promise.all(games.map(openTwoPlayers));
         for (let round = 1; round <= ROUNDS; round++) {
           if (round > 1) await Promise.all(games.map(nextRound));
@@ -95,10 +93,7 @@ describe('two tabs in two processes', {concurrency: true}, () => {
           assert.deepEqual(read, [2 * round, 2 * round],
                            `after round ${round}, won in both tabs ${apart} ms apart, the tabs read ${read} wins from the store`);
         }
-        games.forEach(assertClean);
-      } finally {
-        await context.close();
-      }
+      });
     });
   }
 });
