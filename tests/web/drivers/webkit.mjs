@@ -3,8 +3,8 @@
 // own (sessions never share storage); its pages, each a window of the session (and a
 // web process of its own), offer the part of Playwright's page that the tests use.
 // The driver hears no console events: the test variant of the site keeps its console
-// in window.noughts.console, read here after every call and while anything listens. Touches are dispatched in the page (the
-// driver turns touch actions into mouse events).
+// in window.noughts.console, read here after every call and while anything listens.
+// Touches are dispatched in the page (the driver turns touch actions into mouse events).
 import {spawn} from 'node:child_process';
 import {createServer} from 'node:net';
 import {deflateSync} from 'node:zlib';
