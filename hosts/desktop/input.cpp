@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <optional>
 
-
 namespace desktop {
 namespace {
 

@@ -13,7 +13,6 @@
 #include <SDL.h>
 
 #include <map>
-#include <memory>
 
 #include "hosts/common/host_input.h"
 #include "hosts/common/view_fit.h"
@@ -26,8 +25,7 @@ public:
     // owed for it.
     enum class Effect { None, Unheard, Redraw, Quit, ToggleFullScreen };
 
-    // What the events become goes to the session's input, or to one of the mapper's own.
-    InputMapper() : own_(std::make_unique<common::HostInput>()), input_(*own_) {}
+    // What the events become goes to the session's input.
     explicit InputMapper(common::HostInput& input) : input_(input) {}
     ~InputMapper();  // closes the controllers
     InputMapper(const InputMapper&) = delete;
@@ -53,7 +51,6 @@ private:
     void onControllerButton(const SDL_ControllerButtonEvent& event);
     Effect onControllerAxis(const SDL_ControllerAxisEvent& event);
 
-    std::unique_ptr<common::HostInput> own_;
     common::HostInput& input_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     // Where each controller's stick axes are pushed: -1, 0 (the centre) or 1.

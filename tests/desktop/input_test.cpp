@@ -149,7 +149,7 @@ protected:
         input.focus().update(list);
     }
     std::string focused() const {
-        const engine::AccessItem* item = const_cast<InputMapper&>(input).focus().focused();
+        const engine::AccessItem* item = hostInput.focus().focused();
         return item ? item->what.label : "-";
     }
     std::string kinds() const {
@@ -158,7 +158,8 @@ protected:
         return text;
     }
 
-    InputMapper input;
+    common::HostInput hostInput;
+    InputMapper input{hostInput};
     std::vector<Heard> heard;
 };
 
