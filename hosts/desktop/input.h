@@ -21,8 +21,9 @@ namespace desktop {
 
 class InputMapper {
 public:
-    // Unheard: the event changed nothing (a stick moving within its push), so no step is
-    // owed for it.
+    // Unheard: the event changed nothing (a stick moving within its push), or the input it
+    // fed woke the loop itself when it reached the game (the mouse moving, which does only
+    // with its button held), so no step is owed for it.
     enum class Effect { None, Unheard, Redraw, Quit, ToggleFullScreen };
 
     // What the events become goes to the session's input.
