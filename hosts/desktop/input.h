@@ -35,9 +35,6 @@ public:
     // fit: where the view lies in the window, in the window's own (mouse) coordinates;
     // window: the window's size in those coordinates (fingers come normalised to it).
     Effect handle(const SDL_Event& event, const common::ViewFit& fit, engine::Size window);
-    bool inBackground() const { return input_.inBackground(); }
-    // The focus the keys move; the session gives it the scene's list after each frame.
-    common::KeyFocus& focus() { return input_.focus(); }
     // The game controllers plugged in now.
     size_t controllers() const { return controllers_.size(); }
 
