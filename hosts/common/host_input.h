@@ -27,7 +27,6 @@ public:
 
     // A finger or the mouse, in view pixels, origin top left.
     void touch(engine::TouchPhase phase, TouchIds::Pointer pointer, engine::Vec2 view);
-    bool pointerDown(TouchIds::Pointer pointer) const { return touches_.isDown(pointer); }
     // The phone's back key; back() presses and releases it at once (a browser's back
     // button, a phone's back callback).
     void backKey(bool released);

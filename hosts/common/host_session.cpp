@@ -7,7 +7,9 @@
 #include "hosts/common/focus_ring.h"
 
 namespace common {
+namespace {
 
+// The platform those parts make, with the session's defaults.
 engine::Platform platformOf(HostParts parts) {
     engine::Platform platform;
     platform.log = std::move(parts.log);
@@ -23,6 +25,8 @@ engine::Platform platformOf(HostParts parts) {
     platform.quitRequested = std::move(parts.quitRequested);
     return platform;
 }
+
+}  // namespace
 
 std::unique_ptr<engine::AudioPlayer> oncePerPieceOfWork(std::unique_ptr<engine::AudioPlayer> device) {
     if (!device) return nullptr;

@@ -49,8 +49,6 @@ struct HostParts {
     std::function<void()> quitRequested;
 };
 
-// The platform those parts make, with the session's defaults.
-engine::Platform platformOf(HostParts parts);
 // A sound device on which identical effects asked for in one piece of work play once;
 // null for none.
 std::unique_ptr<engine::AudioPlayer> oncePerPieceOfWork(std::unique_ptr<engine::AudioPlayer> device);
@@ -98,7 +96,6 @@ public:
     // The start step (the view is laid out for the screen now), then the frame loop,
     // its clock counting from now. False when the game did not start.
     bool start(HostFrames frames, JNIEnv_* env = nullptr);
-    bool started() const { return pacer_.has_value(); }
     // Saves the counters changed since the last flush, then uninstalls the platform;
     // false when the last write failed (the store has said so). Once.
     bool finish();

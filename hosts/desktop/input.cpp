@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <optional>
 
-
 namespace desktop {
 namespace {
 
@@ -63,7 +62,7 @@ InputMapper::Effect InputMapper::handle(const SDL_Event& event, const common::Vi
         case SDL_WINDOWEVENT: return onWindowEvent(event.window);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: onMouseButton(event.button, fit); return Effect::None;
-        case SDL_MOUSEMOTION: onMouseMotion(event.motion, fit); return Effect::None;
+        case SDL_MOUSEMOTION: onMouseMotion(event.motion, fit); return Effect::Unheard;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: onFinger(event.tfinger, fit, window); return Effect::None;

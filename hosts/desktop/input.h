@@ -13,7 +13,6 @@
 #include <SDL.h>
 
 #include <map>
-#include <memory>
 
 #include "hosts/common/host_input.h"
 #include "hosts/common/view_fit.h"
@@ -22,12 +21,12 @@ namespace desktop {
 
 class InputMapper {
 public:
-    // Unheard: the event changed nothing (a stick moving within its push), so no step is
-    // owed for it.
+    // Unheard: the event changed nothing (a stick moving within its push), or the input it
+    // fed woke the loop itself when it reached the game (the mouse moving, which does only
+    // with its button held), so no step is owed for it.
     enum class Effect { None, Unheard, Redraw, Quit, ToggleFullScreen };
 
-    // What the events become goes to the session's input, or to one of the mapper's own.
-    InputMapper() : own_(std::make_unique<common::HostInput>()), input_(*own_) {}
+    // What the events become goes to the session's input.
     explicit InputMapper(common::HostInput& input) : input_(input) {}
     ~InputMapper();  // closes the controllers
     InputMapper(const InputMapper&) = delete;
@@ -36,9 +35,6 @@ public:
     // fit: where the view lies in the window, in the window's own (mouse) coordinates;
     // window: the window's size in those coordinates (fingers come normalised to it).
     Effect handle(const SDL_Event& event, const common::ViewFit& fit, engine::Size window);
-    bool inBackground() const { return input_.inBackground(); }
-    // The focus the keys move; the session gives it the scene's list after each frame.
-    common::KeyFocus& focus() { return input_.focus(); }
     // The game controllers plugged in now.
     size_t controllers() const { return controllers_.size(); }
 
@@ -53,7 +49,6 @@ private:
     void onControllerButton(const SDL_ControllerButtonEvent& event);
     Effect onControllerAxis(const SDL_ControllerAxisEvent& event);
 
-    std::unique_ptr<common::HostInput> own_;
     common::HostInput& input_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     // Where each controller's stick axes are pushed: -1, 0 (the centre) or 1.

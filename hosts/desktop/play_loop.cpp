@@ -216,7 +216,7 @@ private:
             if (effect == InputMapper::Effect::Redraw) {
                 followDensity(view);
                 session_.invalidate();
-            } else if (effect != InputMapper::Effect::Unheard && event.type != SDL_MOUSEMOTION) {
+            } else if (effect != InputMapper::Effect::Unheard) {
                 session_.wake();
             }
         }

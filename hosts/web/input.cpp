@@ -11,8 +11,6 @@
 namespace web {
 namespace {
 
-constexpr int kBegan = 0, kMoved = 1, kEnded = 2;
-
 // The browser's back button as the back key: one history entry of ours is pushed at
 // the first gesture (entries pushed without one are skipped by the back button);
 // going back from it is one back key, and the entry is pushed again. When the game
@@ -47,13 +45,17 @@ EM_JS(void, leave_page, (), { Module.leavingPage = true; });
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* input) {
     if (event->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    static_cast<Input*>(input)->mouse(type == EMSCRIPTEN_EVENT_MOUSEDOWN, type == EMSCRIPTEN_EVENT_MOUSEUP,
-                                      event->clientX, event->clientY);
+    const engine::TouchPhase phase = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? engine::TouchPhase::Began
+                                     : type == EMSCRIPTEN_EVENT_MOUSEUP ? engine::TouchPhase::Ended
+                                                                        : engine::TouchPhase::Moved;
+    static_cast<Input*>(input)->touch(phase, common::TouchIds::kMouse, event->clientX, event->clientY);
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;  // no text selection or focus change on the canvas
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* input) {
-    int phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? kBegan : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? kMoved : kEnded;
+    const engine::TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART ? engine::TouchPhase::Began
+                                     : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? engine::TouchPhase::Moved
+                                                                          : engine::TouchPhase::Ended;
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& point = event->touches[i];
         if (point.isChanged) static_cast<Input*>(input)->touch(phase, point.identifier, point.clientX, point.clientY);
@@ -131,18 +133,8 @@ engine::Vec2 Input::viewPoint(double clientX, double clientY) const {
     return callbacks_.toView(canvas_.toPixels(clientX, clientY));
 }
 
-void Input::mouse(bool down, bool up, double clientX, double clientY) {
-    const engine::TouchPhase phase = down ? engine::TouchPhase::Began : up ? engine::TouchPhase::Ended : engine::TouchPhase::Moved;
-    touchAt(phase, common::TouchIds::kMouse, clientX, clientY);
-}
-
-void Input::touch(int phase, long identifier, double clientX, double clientY) {
-    touchAt(phase == kBegan ? engine::TouchPhase::Began : phase == kMoved ? engine::TouchPhase::Moved : engine::TouchPhase::Ended,
-            identifier, clientX, clientY);
-}
-
 // The player went back to the mouse or to touch: the ring goes at once.
-void Input::touchAt(engine::TouchPhase phase, common::TouchIds::Pointer pointer, double clientX, double clientY) {
+void Input::touch(engine::TouchPhase phase, common::TouchIds::Pointer pointer, double clientX, double clientY) {
     if (phase == engine::TouchPhase::Began && input_->clearFocus()) callbacks_.focusMoved();
     input_->touch(phase, pointer, viewPoint(clientX, clientY));
 }

@@ -38,8 +38,8 @@ public:
     void install(common::HostInput& input);
 
     // The handlers' work, public for the browser's callbacks.
-    void mouse(bool down, bool up, double clientX, double clientY);
-    void touch(int phase, long identifier, double clientX, double clientY);
+    // The mouse (common::TouchIds::kMouse) or a finger, at the page's client coordinates.
+    void touch(engine::TouchPhase phase, common::TouchIds::Pointer pointer, double clientX, double clientY);
     void backKey(bool released);
     void visibility(bool hidden);
     // A key for the focus, pressed (repeat: held down); true when the game took it.
@@ -56,7 +56,6 @@ public:
 
 private:
     engine::Vec2 viewPoint(double clientX, double clientY) const;
-    void touchAt(engine::TouchPhase phase, common::TouchIds::Pointer pointer, double clientX, double clientY);
 
     const Canvas& canvas_;
     Callbacks callbacks_;

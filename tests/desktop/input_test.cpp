@@ -146,10 +146,10 @@ protected:
     void updateFocus() {
         engine::AccessList list;
         engine::Director::instance().collectAccess(list);
-        input.focus().update(list);
+        hostInput.focus().update(list);
     }
     std::string focused() const {
-        const engine::AccessItem* item = const_cast<InputMapper&>(input).focus().focused();
+        const engine::AccessItem* item = hostInput.focus().focused();
         return item ? item->what.label : "-";
     }
     std::string kinds() const {
@@ -158,7 +158,8 @@ protected:
         return text;
     }
 
-    InputMapper input;
+    common::HostInput hostInput;
+    InputMapper input{hostInput};
     std::vector<Heard> heard;
 };
 
@@ -309,12 +310,12 @@ TEST_F(InputTest, MinimisingIsTheBackgroundAndRestoringTheForeground) {
     sendWindow(SDL_WINDOWEVENT_RESTORED);  // not in the background: nothing to come back from
     sendWindow(SDL_WINDOWEVENT_MINIMIZED);
     sendWindow(SDL_WINDOWEVENT_MINIMIZED);
-    EXPECT_TRUE(input.inBackground());
+    EXPECT_TRUE(hostInput.inBackground());
     EXPECT_EQ(sendWindow(SDL_WINDOWEVENT_RESTORED), InputMapper::Effect::Redraw);
     sendWindow(SDL_WINDOWEVENT_SHOWN);
     EXPECT_EQ(app.backgrounds, 1);
     EXPECT_EQ(app.foregrounds, 1);
-    EXPECT_FALSE(input.inBackground());
+    EXPECT_FALSE(hostInput.inBackground());
 }
 
 TEST_F(InputTest, ClosingTheWindowOrQuittingEndsTheProgram) {
