@@ -503,7 +503,6 @@ void Renderer::makeDueCopies(const engine::DrawList& list) {
     for (size_t i = firstDrawn_; i < items.size(); ++i) {
         const engine::DrawItem& item = items[i];
         if (item.kind != engine::DrawItem::Kind::Image || !item.texture || item.texture->size.width <= 0) continue;
-        pictures_.get(*item.texture);  // as drawing it asks for it
         Pictures::Picture* picture = pictures_.copiesDue(*item.texture);
         if (!picture) continue;
         const float shown = shownPerPixel(item, *picture);
