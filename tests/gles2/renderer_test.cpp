@@ -369,7 +369,7 @@ std::optional<gles2::Pictures::Picture> madeByThePlatform(const std::string& fil
                                      image.reach};
     picture.width = image.width;
     picture.height = image.height;
-    picture.copiesDue = engine::densityOf(file).second > 1;
+    picture.copiesDue = gles2::getsSmallerCopies(file);
     return picture;
 }
 
