@@ -31,9 +31,16 @@ const PICTURES = [
   {name: 'Level_3', x: 384, y: 150, width: 420, height: 120},
 ];
 
+// An option's value, or whether a flag is given; either taken out of args.
 function option(args, name) {
   const at = args.indexOf(name);
   return at >= 0 ? args.splice(at, 2)[1] : undefined;
+}
+
+function flag(args, name) {
+  const at = args.indexOf(name);
+  if (at >= 0) args.splice(at, 1);
+  return at >= 0;
 }
 
 // The main menu, its one player button, then the level choice at rest.
@@ -185,8 +192,7 @@ const pages = (option(args, '--pages') ?? '360x640@3,480x1067@3').split(',').map
   const [width, height] = size.split('x').map(Number);
   return {width, height, ratio: Number(ratio ?? 1)};
 });
-const pageAt = args.indexOf('--page');
-const page = pageAt >= 0 && Boolean(args.splice(pageAt, 1));
+const page = flag(args, '--page');
 const screens = (option(args, '--screens') ?? '768x1024,1080x1920,1440x3200').split(',').map((s) => {
   const [width, height] = s.split('x').map(Number);
   return {width, height};

@@ -72,34 +72,35 @@ void GpuCopies::make(Pictures::Picture& picture) {
     glUseProgram(program_);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
+    // x, y (clip space), u, v for each corner, from one buffer given each copy's.
     glBindBuffer(GL_ARRAY_BUFFER, corners_);
+    glEnableVertexAttribArray(kPositionAttribute);
+    glEnableVertexAttribArray(kUvAttribute);
+    glDisableVertexAttribArray(kColourAttribute);
+    glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
     GLuint from = picture.texture;
     int width = picture.width, height = picture.height;
     const std::vector<CopySize> sizes = smallerCopySizes(width, height);
     size_t made = 0;
     for (const CopySize& size : sizes) {
         GLuint copy = newTexture();
+        if (!copy) break;  // (what is bound, the texture copied from, would be given the copy's size)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copy, 0);
         // RGBA bytes can always be drawn into: asked once a context, since the answer
         // waits for the GPU to finish all it was given (a browser's process, a phone's).
-        if (!copy || (!drawable_ && !(drawable_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE))) {
-            if (copy) glDeleteTextures(1, &copy);
+        if (!drawable_ && !(drawable_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)) {
+            glDeleteTextures(1, &copy);
             break;
         }
-        // x, y (clip space), u, v for each corner: the copy's rows, top first, as the
-        // picture's, at the framebuffer's bottom first.
+        // The copy's rows, top first, as the picture's, at the framebuffer's bottom first.
         const float right = (2.0f * static_cast<float>(size.width) - 0.5f) / static_cast<float>(width);
         const float bottom = (2.0f * static_cast<float>(size.height) - 0.5f) / static_cast<float>(height);
         const float left = -0.5f / static_cast<float>(width), top = -0.5f / static_cast<float>(height);
         const float corners[] = {-1, -1, left, top, 1, -1, right, top, -1, 1, left, bottom, 1, 1, right, bottom};
         glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
-        glEnableVertexAttribArray(kPositionAttribute);
-        glEnableVertexAttribArray(kUvAttribute);
-        glDisableVertexAttribArray(kColourAttribute);
-        glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-        glVertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
-                              reinterpret_cast<const void*>(2 * sizeof(float)));
         glViewport(0, 0, size.width, size.height);
         glUniform2f(pixelUniform_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
         filter(from, GL_NEAREST);

@@ -45,9 +45,9 @@ DecodedImage PictureDecoder::decode(const std::string& file) {
     if (!assets_.read(file, bytes, image.problem)) return image;
     int width = 0, height = 0;
     if (!checkPng(bytes, width, height, image.problem)) return image;
-    // A picture at a density above 1 comes with its smaller copies: a third more.
+    // A picture with its smaller copies: a third more.
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
-    if (!reserve(engine::densityOf(file).second > 1 ? pixels + pixels / 3 : pixels)) {
+    if (!reserve(getsSmallerCopies(file) ? pixels + pixels / 3 : pixels)) {
         image.problem = std::to_string(width) + " x " + std::to_string(height) + " pixels would take the pictures past the " +
                         std::to_string(maxPixels_) + " pixels they may have together";
         return image;

@@ -143,19 +143,26 @@ void Pictures::decodeSoon(const std::vector<const engine::Texture*>& textures) {
     if (!files.empty()) decoder_->decodeFirst(files);
 }
 
-Pictures::Picture* Pictures::copiesDue(const engine::Texture& texture) {
-    auto* slot = static_cast<Slot*>(texture.hostData.get());
-    if (!slot || slot->owner != this || slot->file != texture.loadedFile() || !slot->picture.copiesDue) return nullptr;
-    return &slot->picture;
+// The slot the engine texture remembers, when it is one of these pictures' and of its
+// file; else the file's, which it remembers from now on. Null while the source has the
+// picture on its way.
+Pictures::Slot* Pictures::slotOf(const engine::Texture& texture) {
+    auto* remembered = static_cast<Slot*>(texture.hostData.get());
+    if (remembered && remembered->owner == this && remembered->file == texture.loadedFile()) return remembered;
+    auto slot = slotFor(texture.loadedFile());
+    if (!slot) return nullptr;
+    texture.hostData = slot;
+    return slot.get();
 }
 
 Pictures::Picture Pictures::get(const engine::Texture& texture) {
-    auto* remembered = static_cast<Slot*>(texture.hostData.get());
-    if (remembered && remembered->owner == this && remembered->file == texture.loadedFile()) return remembered->picture;
-    auto slot = slotFor(texture.loadedFile());
-    if (!slot) return {};
-    texture.hostData = slot;
-    return slot->picture;
+    const Slot* slot = slotOf(texture);
+    return slot ? slot->picture : Picture{};
+}
+
+Pictures::Picture* Pictures::copiesDue(const engine::Texture& texture) {
+    Slot* slot = slotOf(texture);
+    return slot && slot->picture.copiesDue ? &slot->picture : nullptr;
 }
 
 }  // namespace gles2

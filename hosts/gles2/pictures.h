@@ -74,8 +74,8 @@ public:
     // The picture of an engine texture, decoded on first use.
     Picture get(const engine::Texture& texture);
     size_t decodedCount() const { return byFile_.size(); }
-    // The picture of an engine texture already made, when it is one made without the
-    // copies it needs (Picture::copiesDue), for them to be given; else null.
+    // The picture of an engine texture, as get() gives it, when it is one made without
+    // the copies it needs (Picture::copiesDue), for them to be given; else null.
     Picture* copiesDue(const engine::Texture& texture);
     // Calls visit(texture) on every texture made, smaller copies included.
     template <typename Visit>
@@ -101,6 +101,7 @@ public:
     };
 
 private:
+    Slot* slotOf(const engine::Texture& texture);
     std::shared_ptr<Slot> slotFor(const std::string& file);
     std::shared_ptr<Slot> upload(const std::string& file, const DecodedImage& image);
     std::shared_ptr<Slot> remember(const std::string& file, Picture picture);

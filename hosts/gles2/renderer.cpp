@@ -75,7 +75,6 @@ constexpr size_t kMostBoxes = 48;
 constexpr long long kBoxCostOfView = 2048;  // 1/2048 of the view
 // Past this share of the view changed, the whole view is drawn at once.
 constexpr double kMostChangedShare = 0.75;
-constexpr size_t kNoCover = std::numeric_limits<size_t>::max();
 
 // The corners of a polygon around the unit circle (its edges touch the circle).
 const std::array<engine::Vec2, Footprint::kMostCorners> kAroundCircle = [] {
@@ -279,6 +278,7 @@ void Renderer::draw(const engine::DrawList& list, const engine::GLView& view, en
         }
         pictures_.decodeSoon(shown);
     }
+    findCover(list.items());
     makeDueCopies(list);
     bindAttributes();
     const bool outputKept = redraws_ == Redraws::Changed && keptOnOutput(output, area, outputAge);
@@ -354,9 +354,6 @@ void Renderer::remember(std::vector<PixelBox> put) {
 // changed since the frame kept, or the whole view.
 std::vector<PixelBox> Renderer::boxesToRedraw(const engine::DrawList& list, const PixelBox& whole, bool fresh) {
     const auto& items = list.items();
-    size_t cover = coverIndex(items);
-    covered_ = cover != kNoCover;
-    firstDrawn_ = covered_ ? cover : 0;
     quads_.assign(items.size(), {});
     paint_.assign(items.size(), {});
     for (size_t i = firstDrawn_; i < items.size(); ++i) {
@@ -427,16 +424,21 @@ void Renderer::putOnOutput(const PixelBox& area, engine::Size output) {
 }
 
 // The last item that hides the whole view (an opaque picture or fill, square to the screen,
-// covering it): nothing listed before it can show.
-size_t Renderer::coverIndex(const std::vector<engine::DrawItem>& items) {
+// covering it): nothing listed before it can show, and the frame is drawn from it on.
+void Renderer::findCover(const std::vector<engine::DrawItem>& items) {
     engine::Size view = view_->visibleSize();
     for (size_t i = items.size(); i-- > 0;) {
         const engine::DrawItem& item = items[i];
         if (item.transform.b != 0 || item.transform.c != 0 || !isOpaque(item)) continue;
         engine::Rect box = engine::transformRect(item.transform, {{0, 0}, item.size});
-        if (box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= view.width && box.maxY() >= view.height) return i;
+        if (box.minX() <= 0 && box.minY() <= 0 && box.maxX() >= view.width && box.maxY() >= view.height) {
+            covered_ = true;
+            firstDrawn_ = i;
+            return;
+        }
     }
-    return kNoCover;
+    covered_ = false;
+    firstDrawn_ = 0;
 }
 
 // Whether every pixel the item paints is opaque: a fill or an opaque picture, at full opacity.
@@ -498,11 +500,9 @@ float Renderer::shownPerPixel(const engine::DrawItem& item, const Pictures::Pict
 // pictures are never drawn so small, and never get any.
 void Renderer::makeDueCopies(const engine::DrawList& list) {
     const auto& items = list.items();
-    const size_t cover = coverIndex(items);
-    for (size_t i = cover == kNoCover ? 0 : cover; i < items.size(); ++i) {
+    for (size_t i = firstDrawn_; i < items.size(); ++i) {
         const engine::DrawItem& item = items[i];
         if (item.kind != engine::DrawItem::Kind::Image || !item.texture || item.texture->size.width <= 0) continue;
-        pictures_.get(*item.texture);  // as drawing it asks for it
         Pictures::Picture* picture = pictures_.copiesDue(*item.texture);
         if (!picture) continue;
         const float shown = shownPerPixel(item, *picture);

@@ -170,7 +170,7 @@ private:
     void redraw(const std::vector<engine::DrawItem>& items, const std::vector<PixelBox>& boxes, int surfaceHeight,
                 bool clearBoxes);
     void putOnOutput(const PixelBox& area, engine::Size output);
-    size_t coverIndex(const std::vector<engine::DrawItem>& items);
+    void findCover(const std::vector<engine::DrawItem>& items);
     bool isOpaque(const engine::DrawItem& item);
     float shownPerPixel(const engine::DrawItem& item, const Pictures::Picture& picture) const;
     void makeDueCopies(const engine::DrawList& list);

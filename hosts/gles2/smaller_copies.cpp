@@ -41,6 +41,8 @@ DecodedImage::Copy halved(const unsigned char* rgba, int width, int height) {
 
 }  // namespace
 
+bool getsSmallerCopies(const std::string& file) { return engine::densityOf(file).second > 1; }
+
 std::vector<CopySize> smallerCopySizes(int width, int height) {
     std::vector<CopySize> sizes;
     while (sizes.size() < kMostSmallerCopies && std::min(width, height) >= 2 * kSmallestSide) {
@@ -68,7 +70,7 @@ void addSmallerCopies(DecodedImage& image) {
 
 DecodedImage decodePicture(const std::string& file, const std::string& bytes) {
     DecodedImage image = decodePng(bytes);
-    if (engine::densityOf(file).second > 1) addSmallerCopies(image);
+    if (getsSmallerCopies(file)) addSmallerCopies(image);
     return image;
 }
 

@@ -25,6 +25,10 @@ struct CopySize {
     int width = 0, height = 0;
 };
 
+// Whether the picture of this file gets copies: one at a density above 1
+// (engine/texture.h's NAME@2x.png).
+bool getsSmallerCopies(const std::string& file);
+
 // The sizes of a picture's copies: each half of the one before (sides rounded up), down
 // to a side of 8 pixels, at most kMostSmallerCopies.
 std::vector<CopySize> smallerCopySizes(int width, int height);
@@ -34,7 +38,7 @@ std::vector<CopySize> smallerCopySizes(int width, int height);
 void addSmallerCopies(DecodedImage& image);
 
 // A picture file's pixels as a renderer takes them: decoded, with its smaller copies
-// when the file is a picture at a density above 1 (engine/texture.h's NAME@2x.png).
+// when it gets them.
 DecodedImage decodePicture(const std::string& file, const std::string& bytes);
 
 }  // namespace gles2

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "engine/texture.h"
 #include "hosts/posix/asset_folder.h"
 
 namespace web {
@@ -257,7 +256,7 @@ std::optional<gles2::Pictures::Picture> ResourceStream::picture(const std::strin
     }
     // Drawn small, a picture at a density above 1 is drawn from its smaller copies,
     // which the renderer makes from the texture when it first needs them.
-    made.copiesDue = engine::densityOf(file).second > 1;
+    made.copiesDue = gles2::getsSmallerCopies(file);
     return made;
 }
 

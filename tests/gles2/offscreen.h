@@ -5,26 +5,14 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GLES2/gl2.h>
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "engine/geometry.h"
 #include "rgba_picture.h"
 
 namespace gles2_test {
-
-// The current output's pixels as GL reads them (RGBA, rows bottom first).
-inline std::vector<unsigned char> outputPixels(engine::Size output) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(output.width * output.height) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(output.width), static_cast<GLsizei>(output.height), GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
 
 class Offscreen {
 public:

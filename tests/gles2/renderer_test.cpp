@@ -369,7 +369,7 @@ std::optional<gles2::Pictures::Picture> madeByThePlatform(const std::string& fil
                                      image.reach};
     picture.width = image.width;
     picture.height = image.height;
-    picture.copiesDue = engine::densityOf(file).second > 1;
+    picture.copiesDue = gles2::getsSmallerCopies(file);
     return picture;
 }
 
@@ -402,9 +402,7 @@ std::vector<unsigned char> texturePixels(GLuint texture, int width, int height) 
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    std::vector<unsigned char> pixels = framebufferPixels(framebuffer, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     return pixels;

@@ -1,7 +1,5 @@
 #include "rgba_picture.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -9,6 +7,14 @@
 #include <stb_image_write.h>
 
 namespace gles2_test {
+
+std::vector<unsigned char> framebufferPixels(GLuint framebuffer, int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
 
 Picture::Picture(int width, int height, Rgba colour)
     : width_(width), height_(height), rgba_(static_cast<size_t>(width * height) * 4) {
@@ -18,10 +24,7 @@ Picture::Picture(int width, int height, Rgba colour)
 Picture Picture::ofOutput(engine::Size output) {
     const int width = static_cast<int>(output.width), height = static_cast<int>(output.height);
     Picture picture(width, height, {});
-    std::vector<std::uint8_t> bottomFirst(picture.rgba_.size());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
+    const std::vector<unsigned char> bottomFirst = outputPixels(output);
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
         std::copy_n(bottomFirst.data() + row * static_cast<size_t>(height - 1 - y), row,

@@ -2,6 +2,8 @@
 // boxes or read from the current output, written as PNG files for the renderer to load.
 #pragma once
 
+#include <GLES2/gl2.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +11,13 @@
 #include "engine/geometry.h"
 
 namespace gles2_test {
+
+// The pixels of a framebuffer (0: the current output), width x height of them, as GL
+// reads them (RGBA, rows bottom first); the framebuffer is left bound.
+std::vector<unsigned char> framebufferPixels(GLuint framebuffer, int width, int height);
+inline std::vector<unsigned char> outputPixels(engine::Size output) {
+    return framebufferPixels(0, static_cast<int>(output.width), static_cast<int>(output.height));
+}
 
 struct Rgba {
     int r = 0, g = 0, b = 0, a = 0;
