@@ -8,7 +8,8 @@
 //   "site-files", and the game its streamed resources in a JSON script
 //   "site-resources": each picture's densities as [width, height, opaque (1 or 0),
 //   reach, file], and each sound's file; it asks the browser to fetch the game's files
-//   at once (preload links), not only once the page's script has run;
+//   at once (preload links, and a script for the WebAssembly), not only once the page's
+//   script has run;
 // - the style sheet goes inside index.html: a page that waits for no other file
 //   before it shows its loading bar;
 // - sw.js learns the site's version (a hash of every file) and the files to keep: those
@@ -33,8 +34,12 @@ const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.data', '.webmanif
 const WORTH_IT = 0.9;  // a compressed copy is kept when at most this share of the file
 const STREAMED_DIR = 'res';
 // How the browser is asked to fetch each game file early: as noughts.js and page.js
-// will ask for it, so that the early answer is the one they use.
-const PRELOADS = {'noughts.js': 'as="script"', 'noughts.wasm': 'as="fetch" crossorigin', 'noughts.data': 'as="fetch" crossorigin'};
+// will ask for it, so that the early answer is the one they use. The WebAssembly is
+// fetched by a script at the top of the page instead, which page.js hands to the game:
+// WebKit fetches a file again for fetch() whatever a preload link asked.
+const PRELOADS = {'noughts.js': 'as="script"', 'noughts.data': 'as="fetch" crossorigin'};
+const earlyFetch = (name) => `<script>window.noughtsWasm = self.fetch && fetch(${JSON.stringify(name)}, ` +
+                             '{credentials: "same-origin"});</script>';
 export const HASHED_NAME = /\.[0-9a-f]{10}\.[a-z]+$/;
 
 const hashOf = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -102,7 +107,9 @@ export function pack(builtDir, pageDir, outDir, resourcesDir = path.join(builtDi
   rmSync(path.join(outDir, STYLE));
   const gameNames = Object.fromEntries(GAME_FILES.map((name) => [name, names[name]]));
   const streamed = packStreamed(resourcesDir, outDir);
-  const preloads = GAME_FILES.map((name) => `<link rel="preload" href="${names[name]}" ${PRELOADS[name]}>`).join('\n  ');
+  const preloads = [earlyFetch(names['noughts.wasm']),
+                    ...Object.entries(PRELOADS).map(([name, as]) => `<link rel="preload" href="${names[name]}" ${as}>`)]
+    .join('\n  ');
   index = replaceOnce(index, /<link rel="manifest"/, () => `${preloads}\n  <link rel="manifest"`, 'the manifest link');
   index = replaceOnce(index, /<script src="page\.js" defer><\/script>/, () =>
                       `<script id="site-files" type="application/json">${JSON.stringify(gameNames)}</script>\n` +

@@ -5,11 +5,12 @@
 // page, on every engine, as a phone's browser sends them.
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
-import {sharedBrowser, withGame, withTabs, withGameAfterAnotherPage, withGameOffline, CAME_FROM, CELLS, assertClean,
+import {site, sharedBrowser, withGame, withTabs, withGameAfterAnotherPage, withGameOffline, CAME_FROM, CELLS, assertClean,
   cellsShown, storeEntries} from './harness.mjs';
 import {menuInPlace, openTwoPlayers, openLevel1, twoPlayerWin, level1Round, press, sceneShown, key, tabTo, tapCell}
   from './flows.mjs';
 import {ENGINES, chosenEngines} from './drivers/engines.mjs';
+import {serve} from './server.mjs';
 import {dispatchTouches} from './drivers/touch.mjs';
 
 // How many pixels of two shots of one size differ at all.
@@ -97,6 +98,20 @@ export function engineTests(name) {
         await tabs[1 - wins].toldOf(stored);
       }
     });
+  });
+
+  // The page asks for the game's code at once, in ways each engine answers once: a
+  // file fetched twice before the first frame doubles the wait on a slow link.
+  flow('a first visit fetches the game\'s code once before its first frame', async () => {
+    const server = await serve(site, 0, {record: true});
+    try {
+      await withGame(shared.browser, server.url, {}, async () => {
+        const code = server.requests.filter(({path: file, status}) => status === 200 && /^\/noughts\.[0-9a-f]+\.(js|wasm)$/.test(file));
+        assert.deepEqual(code.map(({path: file}) => file.replace(/\.[0-9a-f]+\./, '.')).sort(), ['/noughts.js', '/noughts.wasm']);
+      });
+    } finally {
+      await server.close();
+    }
   });
 
   flow('a level 1 round by touch, to its end, counted once', async () => {

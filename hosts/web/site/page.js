@@ -64,6 +64,19 @@
       if (numbers) progress(Number(numbers[1]) / Number(numbers[2]));
     },
     monitorRunDependencies() {},
+    // The game's code, fetched as the page began (index.html), compiled as it comes.
+    instantiateWasm(imports, receive) {
+      const fetchCode = () => fetch(located('noughts.wasm'), {credentials: 'same-origin'});
+      const fromBytes = (response) => response.then((answer) => answer.arrayBuffer())
+        .then((bytes) => WebAssembly.instantiate(bytes, imports));
+      const early = window.noughtsWasm || fetchCode();
+      // A server that does not call it application/wasm: compiled from its bytes, fetched again.
+      const made = WebAssembly.instantiateStreaming
+        ? WebAssembly.instantiateStreaming(early, imports).catch(() => fromBytes(fetchCode()))
+        : fromBytes(early);
+      made.then(({instance, module}) => receive(instance, module), () => window.Module.onAbort());
+      return {};
+    },
     stepsDone() {
       for (const done of stepsWaiting.splice(0)) done();
     },
