@@ -13,7 +13,10 @@
 // 7. navigation to the first frame on each engine (Chromium, WebKit, Firefox through the
 //    tests' drivers), the engines side by side, a fresh context each visit, median of 5,
 //    at a pixel ratio of 1, with each engine's ratio to Chromium.
-// `--only visits,engines` (any of size, start, frames, idle, visits, lighthouse, engines) runs some.
+// 8. a first and a second visit over the slow link on WebKit and Firefox (the tests' drivers,
+//    one context, pixel ratio 1), median of 3.
+// `--only visits,engines` (any of size, start, frames, idle, visits, lighthouse, engines,
+// engine-visits) runs some.
 import {access, readdir, readFile, stat, mkdtemp, rm} from 'node:fs/promises';
 import {execFile} from 'node:child_process';
 import {promisify} from 'node:util';
@@ -303,6 +306,51 @@ async function firstFrames(name, url, runs = 5) {
   return times;
 }
 
+// A first and a second visit (one context: its storage and cache) over the slow link on
+// an engine other than Chromium, through the tests' driver, at a pixel ratio of 1: three
+// times, median. The page marks the moment it shows the first frame.
+async function engineVisit(context, link) {
+  const page = await context.newPage();
+  link.reset();
+  await page.goto(link.url);
+  await page.waitForFunction(() => performance.getEntriesByName('noughts-first-frame').length > 0, null, {timeout: 180000});
+  const firstFrame = await page.evaluate(() => performance.getEntriesByName('noughts-first-frame')[0].startTime);
+  for (let quiet = 0, last = -1; quiet < 4;) {
+    await new Promise((done) => setTimeout(done, 500));
+    const now = link.moved().bytes;
+    quiet = now === last ? quiet + 1 : 0;
+    last = now;
+  }
+  return {firstFrame, ...link.moved()};
+}
+
+async function engineVisits(server) {
+  const link = await slowLink(server.port, {latencyMs: 150, bytesPerSecond: 200000});
+  try {
+    for (const name of Object.keys(ENGINES).filter((engine) => engine !== 'chromium')) {
+      const browser = await ENGINES[name].launch();
+      const first = [], second = [];
+      try {
+        for (let run = 0; run < 3; run++) {
+          const context = await browser.newContext({viewport: {width: 360, height: 640}});
+          try {
+            first.push(await engineVisit(context, link));
+            second.push(await engineVisit(context, link));
+          } finally {
+            await context.close();
+          }
+        }
+      } finally {
+        await browser.close();
+      }
+      describeVisit(`${name}, 360 x 640 at ratio 1: first visit over a slow link (150 ms, 200,000 B/s)`, first);
+      describeVisit(`${name}, 360 x 640 at ratio 1: second visit, same context`, second);
+    }
+  } finally {
+    await link.close();
+  }
+}
+
 async function engines(server) {
   const names = Object.keys(ENGINES);
   const results = await Promise.all(names.map((name) => firstFrames(name, server.url)));
@@ -331,6 +379,7 @@ try {
   if (wanted('visits')) await visits(server);
   if (wanted('lighthouse')) await lighthouse(server);
   if (wanted('engines')) await engines(server);
+  if (wanted('engine-visits')) await engineVisits(server);
 } finally {
   await browser.close();
   await server.close();
